@@ -1,0 +1,71 @@
+#include "platform/Paths.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+namespace {
+std::mutex pathsMutex;
+std::string dataPath;
+std::string packagePath = VI_DEFAULT_PACKAGE_DIR;
+std::string resourcesPath = VI_DEFAULT_RESOURCE_DIR;
+RuntimePlatform currentPlatform = RuntimePlatform::Other;
+
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string defaultDataPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/vehicle-inspection";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/vehicle-inspection";
+    return "./vehicle-inspection-data";
+}
+}  // namespace
+
+std::string persistentDataPath() {
+    std::lock_guard lock(pathsMutex);
+    if (dataPath.empty()) dataPath = withoutTrailingSlash(defaultDataPath());
+    return dataPath;
+}
+
+void setPersistentDataPath(const std::string& path) {
+    std::lock_guard lock(pathsMutex);
+    dataPath = withoutTrailingSlash(path);
+}
+
+std::string packagedFilesPath() {
+    std::lock_guard lock(pathsMutex);
+    return packagePath;
+}
+
+void setPackagedFilesPath(const std::string& path) {
+    std::lock_guard lock(pathsMutex);
+    packagePath = withoutTrailingSlash(path);
+}
+
+std::string resourcePath() {
+    std::lock_guard lock(pathsMutex);
+    return resourcesPath;
+}
+
+void setResourcePath(const std::string& path) {
+    std::lock_guard lock(pathsMutex);
+    resourcesPath = withoutTrailingSlash(path);
+}
+
+RuntimePlatform runtimePlatform() {
+    std::lock_guard lock(pathsMutex);
+    return currentPlatform;
+}
+
+void setRuntimePlatform(RuntimePlatform p) {
+    std::lock_guard lock(pathsMutex);
+    currentPlatform = p;
+}
+
+std::string appVersion() { return VI_APP_VERSION; }
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The per-user folder in which the app keeps its database, attachments, logs and
+// preferences: --data-dir when given, else $XDG_DATA_HOME/vehicle-inspection, else
+// ~/.local/share/vehicle-inspection. Never the install or packaged folder. Resolved once.
+std::string persistentDataPath();
+void setPersistentDataPath(const std::string& path);
+
+// The read-only folder of files packaged with the app (seed database, schedule PDFs, cfg).
+std::string packagedFilesPath();
+void setPackagedFilesPath(const std::string& path);
+
+// The folder of packaged resources (view templates, sql scripts, keys).
+std::string resourcePath();
+void setResourcePath(const std::string& path);
+
+// Platform the app runs on; the desktop build is "other".
+enum class RuntimePlatform { Android, IPhone, Other };
+RuntimePlatform runtimePlatform();
+void setRuntimePlatform(RuntimePlatform platform);
+
+// The app's version text.
+std::string appVersion();
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "data/DateTime.h"
+#include "platform/Clock.h"
+
+TEST(DateTimeTest, FormatsAndParsesTheStoredForm) {
+    const DateTime t = DateTime::fromParts(2021, 3, 4, 14, 5, 9, 120);
+    EXPECT_EQ(t.format("yyyy-MM-dd HH:mm:ss"), "2021-03-04 14:05:09");
+    EXPECT_EQ(t.format("MMMM dd,yyyy h:mm:ss tt"), "March 04,2021 2:05:09 PM");
+    EXPECT_EQ(t.format("yyyy-MM-dd HH:mm:ss.FFFFFFF"), "2021-03-04 14:05:09.12");
+    EXPECT_EQ(t.addMilliseconds(-120).format("yyyy-MM-dd HH:mm:ss.FFFFFFF"), "2021-03-04 14:05:09");
+    EXPECT_EQ(DateTime::parseExact("2021-03-04 14:05:09", "yyyy-MM-dd HH:mm:ss"), t.addMilliseconds(-120));
+    EXPECT_FALSE(DateTime::parseExact("2021-02-30 14:05:09", "yyyy-MM-dd HH:mm:ss"));
+    EXPECT_FALSE(DateTime::parseExact("2021-03-04T14:05:09", "yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(DateTime().isZero());
+    EXPECT_EQ(DateTime().format("yyyy-MM-dd HH:mm:ss"), "0001-01-01 00:00:00");
+}
+
+TEST(DateTimeTest, NowFollowsTheInstalledClock) {
+    platform::TestClock clock(1614866709000, 3600);  // 2021-03-04 14:05:09 UTC
+    platform::setClock(&clock);
+    EXPECT_EQ(DateTime::now().format("yyyy-MM-dd HH:mm:ss"), "2021-03-04 15:05:09");
+    EXPECT_EQ(DateTime::utcNow().format("yyyy-MM-dd HH:mm:ss"), "2021-03-04 14:05:09");
+    platform::setClock(nullptr);
+}
+
+TEST(DateTimeTest, CalendarArithmetic) {
+    EXPECT_EQ(DateTime::fromParts(2024, 1, 31).addMonths(1), DateTime::fromParts(2024, 2, 29));
+    EXPECT_EQ(DateTime::fromParts(2020, 1, 1).dayOfWeek(), 3);
+    EXPECT_EQ(DateTime::fromParts(1969, 12, 31, 23, 59, 59).format("yyyy-MM-dd HH:mm:ss"), "1969-12-31 23:59:59");
+}
