@@ -1,7 +1,11 @@
 #include "platform/Paths.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
+
+#include "platform/MainThread.h"
 
 namespace platform {
 namespace {
@@ -10,6 +14,7 @@ std::string dataPath;
 std::string packagePath = VI_DEFAULT_PACKAGE_DIR;
 std::string resourcesPath = VI_DEFAULT_RESOURCE_DIR;
 RuntimePlatform currentPlatform = RuntimePlatform::Other;
+std::atomic<bool> dataPathMainThreadOnly{false};
 
 std::string withoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -26,6 +31,8 @@ std::string defaultDataPath() {
 }  // namespace
 
 std::string persistentDataPath() {
+    if (dataPathMainThreadOnly.load() && !isMainThread())
+        throw std::runtime_error("the persistent data folder is only available on the main thread");
     std::lock_guard lock(pathsMutex);
     if (dataPath.empty()) dataPath = withoutTrailingSlash(defaultDataPath());
     return dataPath;
@@ -35,6 +42,8 @@ void setPersistentDataPath(const std::string& path) {
     std::lock_guard lock(pathsMutex);
     dataPath = withoutTrailingSlash(path);
 }
+
+void setPersistentDataPathMainThreadOnly(bool mainThreadOnly) { dataPathMainThreadOnly = mainThreadOnly; }
 
 std::string packagedFilesPath() {
     std::lock_guard lock(pathsMutex);

@@ -8,6 +8,10 @@ namespace platform {
 // ~/.local/share/vehicle-inspection. Never the install or packaged folder. Resolved once.
 std::string persistentDataPath();
 void setPersistentDataPath(const std::string& path);
+// Some mobile platforms give the persistent data folder only to the main thread. With this
+// set, persistentDataPath() throws std::runtime_error when called from any other thread, so
+// tests can reproduce that platform. Off by default: the desktop answers on every thread.
+void setPersistentDataPathMainThreadOnly(bool mainThreadOnly);
 
 // The read-only folder of files packaged with the app (seed database, schedule PDFs, cfg).
 std::string packagedFilesPath();

@@ -2,6 +2,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/VarnuEnum.h"
 
@@ -18,6 +19,9 @@ std::string GetDirPath();
 // Root + name, unchanged ("Log" has no trailing "/", "vehicle/" has one); created when missing.
 std::string GetDirPath(const std::string& name);
 std::string getAttachmentsPath();
+// Forgets the resolved data root, so that the next GetDirPath() asks the platform again.
+// Only tests need it: the app resolves the root once for the whole run.
+void ResetDirPath();
 
 // Logs text at level (echoed to the console when debug is set). Never throws.
 void FileLog(const std::string& text, VarnuEnum::LogLevel level = VarnuEnum::LogLevel::Info, bool debug = false);
@@ -31,8 +35,12 @@ void FileLog(const std::function<void()>& callback, const std::string& methodNam
 
 // The engine's log-message hook (warnings, errors, assertions, exceptions go to the file).
 void OnLog(const std::string& message, const std::string& stacktrace, int type);
+// Hooks OnLog into the engine's log channel, replacing any earlier hook, so that it is never
+// registered twice. Called by the host's one-time initialisation.
+void RegisterOnLog();
 
-// Deletes log files older than `days` whole days. False when anything failed.
+// Deletes log files older than `days` whole days. False when anything failed; a file whose
+// name is not a date is skipped and the pass goes on with the others.
 bool DeleteLogs(int days);
 
 bool CheckFileNotNull(const std::string& path, bool deleteNull);
@@ -40,5 +48,27 @@ void FileWriteImagePhone(const std::string& path, const std::string& bytes);
 void SaveFile(const std::string& path, const std::string& bytes);
 bool DeleteFiles(const std::string& path);
 bool DeleteFolder(const std::string& path, bool deleteSelf);
+
+// Members no flow of the app calls; kept with the behaviour the rest of the service expects.
+std::string GetPlanDataDirPath();
+std::string getAttachmentsPathByContext();
+void CreateDir(const std::string& path);
+std::string GetSchedulePdfDirPath();
+std::string GetPdfDirPath();
+// Rewrites source (UTF-8) in the named encoding, into dest or back into source when dest is
+// empty. Throws when the encoding is unknown or a file cannot be read or written.
+void ConvertFileEncoding(const std::string& source, const std::string& dest, const std::string& encoding);
+bool FileWrite(const std::string& path, const std::string& text, bool append);
+std::string FileRead(const std::string& path);
+// As FileRead, always as UTF-8; read errors are thrown.
+std::string FileRead(const std::string& path, const std::string& encoding);
+std::string FileReadPhone(const std::string& path);
+void FileWritePhone(const std::string& path, const std::string& bytes);
+bool CopyDirectory(const std::string& source, const std::string& target);
+bool DeleteFiles(const std::string& folder, const std::string& suffix);
+bool DeleteMultipleFiles(const std::vector<std::string>& paths);
+void OpenFolder(const std::string& path);
+std::string GetStackTraceModelName();
+void DebugLog(const std::string& text, VarnuEnum::LogLevel level);
 
 }  // namespace FileTool

@@ -1,0 +1,106 @@
+#include "data/AppConfig.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "data/RsaTool.h"
+
+namespace AppConfig {
+namespace {
+
+// The development pair of resources/keys/ (see the README there): public, for development
+// and tests only. A deployment names its own pair in the configuration file.
+const std::string kDevelopmentPublicKey =
+    "<RSAKeyValue><Modulus>zUz4mdSWSzEZAmw2uYHwNNmbrhNzigSC3GrSUIS4QuTediscpIptDLmw3LeLpbVsCwFYsTtNDd"
+    "lYyfm+3QrH9oHSaxVGNquvCVWWAtUvBaDSgkUL19+zNa1Riojr3UDKj5SOy89D5azsKmybDt5vNOkxvvkcXDhtv8Yga2qPZi"
+    "M=</Modulus><Exponent>AQAB</Exponent></RSAKeyValue>";
+const std::string kDevelopmentPrivateKey =
+    "<RSAKeyValue><Modulus>zUz4mdSWSzEZAmw2uYHwNNmbrhNzigSC3GrSUIS4QuTediscpIptDLmw3LeLpbVsCwFYsTtNDd"
+    "lYyfm+3QrH9oHSaxVGNquvCVWWAtUvBaDSgkUL19+zNa1Riojr3UDKj5SOy89D5azsKmybDt5vNOkxvvkcXDhtv8Yga2qPZi"
+    "M=</Modulus><Exponent>AQAB</Exponent><P>/3BXRCOgrFpMtBBWuRIKKM2yR5KWRFr96ja/yDaeWnVczpDtXj9nLOo6"
+    "chAusMlNKmwMpj2rdayDioElog4sxw==</P><Q>zcButPD+gnYt06CNPNebgmcISqxUOBVyL649EXNon5O7xSiF35KpiS+rt"
+    "QVNx48fomlR5QYTviMvquQmNaaHxQ==</Q><DP>iOt1y29xe5E3ljk/0xoJWg/QJS883s0LV9Ua/b3RKdnI8mya368Kpfezd"
+    "lqYPGjatQePzDg4RO5A4CgTvQbuFw==</DP><DQ>iE2rCYN9l7/irAf4iQ3sn37SJ2XyhRTwCFZNbnoeHVkpU3t89JecaJ2E"
+    "Cu/wjvtp4ZYUArz750I4GeX6yiAAYQ==</DQ><InverseQ>4esZK40Cp7qhDBbI/BgIg1rU8kE60PNEe9L8RIGryPUnSaTe5"
+    "Ys+LewS3rtNRyIQPsDPUMFUj9RG1fMq26xDGw==</InverseQ><D>M1/flh8svQQ8Te7mguWRRqht3NHhR9h5Js9UcfHEanj"
+    "7cna3ZDV/tH+DUrhbqcwMjXR4zWEZly2cmm505Lud7g6FpNu5TT9iMjoz69XTdn/wS9jij0UXoHmT4KDKyORL5Yu/17oN0k0"
+    "xsQP0uP3zFYCDXV4fpqtRIbPWH8CQGYE=</D></RSAKeyValue>";
+
+std::string publicKey = kDevelopmentPublicKey;
+std::string privateKey = kDevelopmentPrivateKey;
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool readFile(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    out = buffer.str();
+    return !in.bad();
+}
+
+}  // namespace
+
+std::string Load(const std::string& path) {
+    std::string text;
+    if (!readFile(path, text)) return "cannot read the configuration file " + path;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::string publicPath, privatePath;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const auto equals = line.find('=');
+        const std::string where = path + " line " + std::to_string(number);
+        if (equals == std::string::npos) return "expected name = value in " + where;
+        const std::string name = trim(line.substr(0, equals));
+        const std::string value = trim(line.substr(equals + 1));
+        if (value.empty()) return "no value for " + name + " in " + where;
+        const std::string resolved = (folder / value).string();  // an absolute value stays as it is
+        if (name == "preference_public_key") publicPath = resolved;
+        else if (name == "preference_private_key") privatePath = resolved;
+        else return "unknown setting " + name + " in " + where;
+    }
+    if (publicPath.empty() != privatePath.empty())
+        return "preference_public_key and preference_private_key must be given together in " + path;
+    if (publicPath.empty()) return "";
+
+    std::string publicXml, privateXml;
+    if (!readFile(publicPath, publicXml)) return "cannot read the public key file " + publicPath;
+    if (!readFile(privatePath, privateXml)) return "cannot read the private key file " + privatePath;
+    publicXml = trim(publicXml);
+    privateXml = trim(privateXml);
+    // A pair that does not belong together would make every encrypted preference
+    // unreadable; refuse it before anything is stored under it.
+    bool matching = false;
+    try {
+        const std::string probe = "key pair check";
+        matching = RsaTool::RsaDecrypt(privateXml, RsaTool::RsaEncrypt(publicXml, probe)) == probe;
+    } catch (const std::exception&) {
+    }
+    if (!matching)
+        return "the keys in " + publicPath + " and " + privatePath + " are not a matching RSA key pair in XML form";
+    setPreferenceKeyPair(publicXml, privateXml);
+    return "";
+}
+
+const std::string& preferencePublicKey() { return publicKey; }
+const std::string& preferencePrivateKey() { return privateKey; }
+
+void setPreferenceKeyPair(const std::string& publicKeyXml, const std::string& privateKeyXml) {
+    publicKey = publicKeyXml;
+    privateKey = privateKeyXml;
+}
+
+const std::string& developmentPublicKey() { return kDevelopmentPublicKey; }
+const std::string& developmentPrivateKey() { return kDevelopmentPrivateKey; }
+
+}  // namespace AppConfig
