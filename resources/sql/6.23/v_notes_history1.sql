@@ -1,0 +1,16 @@
+-- Notes list view: live notes with the checklist item's name.
+DROP VIEW IF EXISTS v_notes_history1;
+CREATE VIEW v_notes_history1 AS
+SELECT
+  n.id AS id,
+  n.notes AS notes,
+  n.notetype AS notetype,
+  (SELECT ci.name FROM checklist_item ci WHERE ci.itemid = n.itemid LIMIT 1) AS name,
+  n.create_by AS create_by,
+  n.create_dt AS create_dt,
+  n.photos AS photos,
+  n.itemid AS itemid,
+  n.vehicleid AS vehicleid,
+  n.inspobjectid AS inspobjectid
+FROM inspection_notes n
+WHERE n.delete_dt IS NULL;

@@ -1,0 +1,2 @@
+-- Template options (JSON object text).
+ALTER TABLE inspection_template ADD COLUMN options TEXT;
