@@ -32,19 +32,25 @@ public:
         : ms_(unixMs), offset_(utcOffsetSeconds) {}
     int64_t unixMs() const override { return ms_.load(); }
     int64_t utcOffsetSeconds(int64_t) const override { return offset_.load(); }
-    double realtimeSeconds() const override { return realtime_.load(); }
+    double realtimeSeconds() const override { return realtimeNanos_.load() / 1e9; }
     void setUnixMs(int64_t ms) { ms_ = ms; }
     void setUtcOffsetSeconds(int64_t s) { offset_ = s; }
     // Moves wall time and real time forward together.
-    void advanceMs(int64_t ms) {
-        ms_ += ms;
-        realtime_ = realtime_.load() + ms / 1000.0;
+    void advanceMs(int64_t ms) { advanceNanos(ms * 1'000'000); }
+    // The same in nanoseconds; wall time moves in whole milliseconds, never drifting from real
+    // time however the steps are cut. Real time is kept as a whole number of nanoseconds so
+    // that stepping frames adds up exactly.
+    void advanceNanos(int64_t ns) {
+        const int64_t before = realtimeNanos_.load();
+        const int64_t after = before + ns;
+        realtimeNanos_ = after;
+        ms_ += after / 1'000'000 - before / 1'000'000;
     }
 
 private:
     std::atomic<int64_t> ms_;
     std::atomic<int64_t> offset_;
-    std::atomic<double> realtime_{0.0};
+    std::atomic<int64_t> realtimeNanos_{0};
 };
 
 // The clock in use; the system clock unless a test installed another. The pointer is not

@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <deque>
+#include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include "platform/EngineLog.h"
 
 namespace platform {
 namespace {
@@ -28,8 +32,22 @@ int drainMainThreadQueue() {
         std::lock_guard lock(queueMutex);
         batch.swap(queue);
     }
-    for (auto& action : batch) action();
+    // One failing action must not take the rest of the batch (other workers' results) with it.
+    for (auto& action : batch) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            engineLog(LogType::Exception, std::string("A main-thread action failed: ") + e.what());
+        } catch (...) {
+            engineLog(LogType::Exception, "A main-thread action failed with an unknown exception");
+        }
+    }
     return static_cast<int>(batch.size());
+}
+
+int pendingMainThreadActions() {
+    std::lock_guard lock(queueMutex);
+    return static_cast<int>(queue.size());
 }
 
 }  // namespace platform

@@ -12,6 +12,9 @@ bool isMainThread();
 // thread. The frame loop drains it once a frame.
 void dispatchToMainThread(std::function<void()> action);
 // Runs every queued action in order, on the calling (main) thread. Returns how many ran.
+// Actions queued while it runs wait for the next drain (the next frame).
 int drainMainThreadQueue();
+// Actions waiting for the next drain.
+int pendingMainThreadActions();
 
 }  // namespace platform

@@ -1,0 +1,82 @@
+#include "platform/Component.h"
+
+#include "platform/Engine.h"
+#include "platform/EngineLog.h"
+#include "platform/RoutineScheduler.h"
+
+namespace platform {
+
+Component::~Component() {
+    // Normally every routine ended with the destroy sequence; this keeps a scheduler from ever
+    // holding a frame whose owner is gone.
+    if (!routines_.empty() && node_) stopAllRoutines();
+}
+
+bool Component::canRun() const {
+    return awoken_ && enabled_ && !dying_ && alive() && node_ && !node_->dying() && node_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    refreshLive();
+}
+
+void Component::activate() {
+    if (dying_ || !node_ || !node_->activeInHierarchy()) return;
+    if (!awoken_) {
+        awoken_ = true;
+        try {
+            awake();
+        } catch (const std::exception& e) {
+            engineLog(LogType::Exception, "awake() of a component on '" + node_->path() + "' failed: " + e.what());
+        }
+    }
+    refreshLive();
+}
+
+void Component::refreshLive() {
+    const bool want = canRun();
+    if (want == live_) return;
+    live_ = want;
+    try {
+        if (want) onEnable();
+        else onDisable();
+    } catch (const std::exception& e) {
+        engineLog(LogType::Exception, std::string(want ? "onEnable()" : "onDisable()") + " of a component on '" +
+                                          node_->path() + "' failed: " + e.what());
+    }
+    if (live_ && !started_) node_->engine().noteStartPending(*this);
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+    if (!routine) return RoutineHandle(detail::RoutineScheduler::refused());
+    if (dying_ || !alive() || !node_ || node_->dying() || !node_->activeInHierarchy()) {
+        // The engine refuses routines on inactive owners; like it, we say so on the console
+        // only, and the routine's body never runs.
+        consoleEcho("Routine couldn't be started because the node '" + (node_ ? node_->path() : std::string("?")) +
+                    "' is inactive or destroyed");
+        return RoutineHandle(detail::RoutineScheduler::refused());
+    }
+    return RoutineHandle(node_->engine().scheduler().start(*this, std::move(routine)));
+}
+
+void Component::stopAllRoutines() {
+    if (routines_.empty()) return;
+    auto copy = routines_;
+    auto& scheduler = node_->engine().scheduler();
+    for (auto& s : copy) scheduler.stop(s);
+}
+
+void Component::destroy() {
+    if (dying_ || destroyQueued_ || !node_) return;
+    destroyQueued_ = true;
+    node_->engine().queueDestroy(*this);
+}
+
+void Component::destroyNow() {
+    if (dying_ || !node_) return;
+    node_->engine().destroyComponentNow(*this);
+}
+
+}  // namespace platform

@@ -1,0 +1,201 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Node.h"
+#include "platform/Object.h"
+#include "platform/Signal.h"
+
+namespace platform {
+
+class Component;
+namespace detail {
+class RoutineScheduler;
+class TweenSystem;
+class TemplateBuilder;
+}  // namespace detail
+
+// The phases of one frame, in the order they run. This is the one definition of the frame;
+// docs/architecture.md ("Platform layer") shows it as a table.
+//
+//   Input          input hooks (pointer and keyboard events are delivered here)
+//   FixedTicks     as many fixed ticks as game time has passed (0.02 s each, so 50 a second;
+//                  at 60 frames a second some frames have none). Each tick: fixedTick() of
+//                  every component, then the routines waiting for the next fixed tick.
+//   Updates        the main-thread dispatcher's queue is drained, then update() of every
+//                  component, then the tweens advance.
+//   Routines       routines waiting for the next frame, for seconds of game time or for a
+//                  condition, in the order in which they began to wait.
+//   LateUpdates    lateUpdate() of every component.
+//   Layout         layout hooks (the rectangle layer rebuilds what changed).
+//   Draw           draw hooks (the renderer; nothing when headless).
+//   ImmediatePass  immediatePass() of every component.
+//   EndOfFrame     routines waiting for the end of the frame; then the destroys asked for
+//                  during the frame; then a scene load asked for during the frame; then the
+//                  quit notification, when the app was asked to quit.
+//
+// Components start (start()) at the beginning of FixedTicks and again at the beginning of
+// Updates, so a component made during a frame's fixed ticks still starts before that frame's
+// updates, and one made later starts in the next frame. Components run in tree order: the
+// persistent roots first, then the scene's roots, each depth-first, a node's components in
+// the order they were added.
+enum class FramePhase {
+    BetweenFrames,
+    Input,
+    FixedTicks,
+    Updates,
+    Routines,
+    LateUpdates,
+    Layout,
+    Draw,
+    ImmediatePass,
+    EndOfFrame,
+};
+const char* framePhaseName(FramePhase phase);
+
+// Frame timing. Game time advances by each frame's real duration, cut to at most maxDelta so
+// a long stall (the app in the background, a debugger) does not replay minutes of fixed ticks;
+// real time does not stop and is not cut.
+class Time {
+public:
+    static constexpr double fixedStep = 0.02;
+    static constexpr int64_t fixedStepNanos = 20'000'000;
+    static constexpr double maxDelta = 1.0 / 3.0;
+
+    // Seconds of game time at the start of this frame; inside a fixed tick, the tick's time.
+    double game() const { return (inFixedTick_ ? fixedNanos_ : gameNanos_) / 1e9; }
+    // Game seconds since the previous frame; inside a fixed tick, the fixed step.
+    double delta() const { return inFixedTick_ ? fixedStep : deltaNanos_ / 1e9; }
+    // Unscaled real seconds since the engine started, read at this moment (not per frame).
+    double realtime() const;
+    // Number of the current (or last) frame; 0 before the first.
+    int64_t frame() const { return frame_; }
+    int64_t fixedTicks() const { return fixedTicks_; }
+
+    int64_t gameNanos() const { return gameNanos_; }
+    int64_t deltaNanos() const { return deltaNanos_; }
+
+private:
+    friend class Engine;
+    int64_t startRealNanos_ = 0;
+    int64_t lastRealNanos_ = 0;
+    int64_t gameNanos_ = 0;
+    int64_t deltaNanos_ = 0;
+    int64_t fixedNanos_ = 0;
+    int64_t frame_ = 0;
+    int64_t fixedTicks_ = 0;
+    bool inFixedTick_ = false;
+};
+
+// The engine: the tree, the scene, the frame loop, routines and tweens. One exists at a time;
+// the app's main and each test make one, and scene code reaches it through the free functions
+// (createNode, instantiate, loadScene, time, ...) rather than by name.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool exists();
+
+    // Runs one frame at the real time the installed clock reports now.
+    void runFrame();
+    // Runs frames paced to the target frame rate until the app has quit and its quit
+    // notification has gone out. Returns the process exit code.
+    int run();
+    void setTargetFrameRate(int framesPerSecond);
+    int targetFrameRate() const { return targetFps_; }
+    // Takes the installed clock's present reading as the start of real time and of the next
+    // frame's delta (after a test clock was installed).
+    void restartClock();
+
+    const Time& time() const { return time_; }
+    FramePhase phase() const { return phase_; }
+    // Hooks of the phases that belong to other layers (input, layout, draw).
+    Signal<>& phaseHook(FramePhase phase) { return hooks_[static_cast<std::size_t>(phase)]; }
+
+    // Nothing pending: no routine (but those exempted), no tween, no queued main-thread
+    // action, no worker item, no destroy and no scene load.
+    bool idle() const;
+
+    // --- scenes
+    // Loads the scene "Scenes/<name>" at the end of this frame, replacing the active scene's
+    // nodes (persistent ones stay). `loaded` runs when the load is over: true once the new
+    // scene is in place and awake, false when its template could not be built (the active
+    // scene then stays) or when a later request in the same frame replaced this one.
+    void loadScene(const std::string& name, std::function<void(bool loaded)> loaded = {});
+    const std::string& activeSceneName() const { return sceneName_; }
+    Signal<const std::string&>& sceneLoaded() { return sceneLoaded_; }
+
+    // The roots: persistent ones first, then the active scene's.
+    std::vector<Node*> roots() const;
+    Node* findRoot(const std::string& name) const;
+
+    // The routine and tween machinery (opaque outside the platform layer).
+    detail::RoutineScheduler& scheduler() { return *scheduler_; }
+    detail::TweenSystem& tweens() { return *tweens_; }
+
+private:
+    friend class Node;
+    friend class Component;
+    friend class detail::TemplateBuilder;
+    friend Node& createNode(std::string name, Node* parent);
+
+    Node& newNode(std::string name, Node* parent);
+    // Puts a detached node (a built template) under parent or among the scene's roots, and
+    // wakes what became active.
+    Node& adopt(std::unique_ptr<Node> node, Node* parent);
+    std::unique_ptr<Node> makeDetached(std::string name);
+    void queueDestroy(Node& node);
+    void queueDestroy(Component& component);
+    void destroyNodeNow(Node& node);
+    void destroyComponentNow(Component& component);
+    std::vector<std::unique_ptr<Node>>& rootList(bool persistent) {
+        return persistent ? persistentRoots_ : sceneRoots_;
+    }
+    void noteStartPending(Component& component);
+    void runStarts();
+    void forEachLive(const std::function<void(Component&)>& fn);
+    void runComponents(void (Component::*step)());
+    void endOfFrame();
+    void performSceneLoad();
+    void teardown();
+    int64_t clockNanos() const;
+
+    Time time_;
+    FramePhase phase_ = FramePhase::BetweenFrames;
+    int targetFps_ = 60;
+    std::array<Signal<>, 10> hooks_;
+    std::unique_ptr<detail::RoutineScheduler> scheduler_;
+    std::unique_ptr<detail::TweenSystem> tweens_;
+    std::vector<std::unique_ptr<Node>> persistentRoots_;
+    std::vector<std::unique_ptr<Node>> sceneRoots_;
+    std::vector<std::unique_ptr<Node>> deadNodes_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+    std::vector<Weak<Node>> destroyNodes_;
+    std::vector<Weak<Component>> destroyComponents_;
+    std::vector<Weak<Component>> pendingStarts_;
+    std::string sceneName_;
+    struct SceneRequest {
+        std::string name;
+        std::function<void(bool)> loaded;
+    };
+    std::unique_ptr<SceneRequest> sceneRequest_;
+    Signal<const std::string&> sceneLoaded_;
+    bool tearingDown_ = false;
+};
+
+Engine& engine();
+inline const Time& time() { return Engine::current().time(); }
+inline void loadScene(const std::string& name, std::function<void(bool)> loaded = {}) {
+    Engine::current().loadScene(name, std::move(loaded));
+}
+inline const std::string& activeSceneName() { return Engine::current().activeSceneName(); }
+
+}  // namespace platform

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/FrameStepper.h"
+#include "platform/MainThread.h"
+#include "platform/Routine.h"
+
+using namespace platform;
+using testing_support::Journal;
+using testing_support::Recorder;
+
+namespace {
+
+// At 60 frames a second, frame N starts at N * 16.67 ms of game time; fixed ticks fall at
+// 20 ms, 40 ms, ...: frame 1 has none, frames 2 to 6 one each, frame 7 none again.
+class WaitProbe : public Component {
+public:
+    Journal* journal = nullptr;
+    bool flag = false;
+    RoutineHandle other;
+
+    Routine simple(std::string label, int kind) {
+        switch (kind) {
+            case 0: co_await nextFrame(); break;
+            case 1: co_await endOfFrame(); break;
+            case 2: co_await nextFixedTick(); break;
+            case 3: co_await seconds(0.05); break;
+            case 4: co_await seconds(0); break;
+            case 5: co_await until([this] { return flag; }); break;
+            case 6: co_await until([] { return true; }); break;
+        }
+        journal->add(label);
+    }
+    Routine deferredWork() {  // the deferred-work shape: end of frame, next fixed tick, action, end of frame
+        co_await endOfFrame();
+        co_await nextFixedTick();
+        journal->add("deferred action");
+        co_await endOfFrame();
+        journal->add("deferred done");
+    }
+    Routine child() {
+        journal->add("child begins");
+        co_await nextFrame();
+        co_await nextFrame();
+        journal->add("child ends");
+    }
+    Routine parent() {
+        const bool ok = co_await child();
+        journal->add(ok ? "parent after child" : "parent after failed child");
+    }
+    Routine endsAtSecondEndOfFrame() {
+        co_await endOfFrame();
+        co_await endOfFrame();
+        journal->add("other ends");
+    }
+    Routine waitsForOther() {
+        co_await other;
+        journal->add("waiter resumes");
+    }
+    Routine nextFrameFromEndOfFrame() {
+        co_await endOfFrame();
+        co_await nextFrame();
+        journal->add("next frame after end of frame");
+    }
+    Routine twoFixedTicks() {
+        co_await nextFixedTick();
+        co_await nextFixedTick();
+        journal->add("second fixed tick");
+    }
+    Routine endOfFrameTwice() {
+        co_await endOfFrame();
+        co_await endOfFrame();
+        journal->add("end of frame twice");
+    }
+
+protected:
+    void update() override {
+        const int64_t f = node().engine().time().frame();
+        if (f == 1) {
+            startRoutine([](Journal* j) -> Routine {
+                j->add("runs at once");
+                co_return;
+            }(journal));
+            startRoutine(simple("next frame", 0));
+            startRoutine(simple("end of frame", 1));
+            startRoutine(simple("next fixed tick", 2));
+            startRoutine(simple("0.05 s of game time", 3));
+            startRoutine(simple("0 s of game time", 4));
+            startRoutine(simple("condition set in frame 3", 5));
+            startRoutine(simple("condition already true", 6));
+            startRoutine(deferredWork());
+            startRoutine(parent());
+            other = startRoutine(endsAtSecondEndOfFrame());
+            startRoutine(waitsForOther());
+            startRoutine(nextFrameFromEndOfFrame());
+            startRoutine(twoFixedTicks());
+            startRoutine(endOfFrameTwice());
+        }
+        if (f == 3) flag = true;
+    }
+};
+
+}  // namespace
+
+TEST(FrameLoopTest, WaitsResumeInTheirDefinedFrameAndPhase) {
+    Journal journal;  // outlives the engine, whose teardown still reports
+    Engine engine;
+    FrameStepper step(engine);
+    auto& probe = createNode("Probe").addComponent<WaitProbe>();
+    probe.journal = &journal;
+    step.frames(8);
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"runs at once", "F1 updates"},
+        {"condition already true", "F1 updates"},
+        {"child begins", "F1 updates"},
+        {"end of frame", "F1 end of frame"},
+        {"next frame", "F2 routines"},
+        {"0 s of game time", "F2 routines"},
+        {"next fixed tick", "F2 fixed ticks"},
+        {"deferred action", "F2 fixed ticks"},
+        {"deferred done", "F2 end of frame"},
+        {"end of frame twice", "F2 end of frame"},
+        {"other ends", "F2 end of frame"},
+        {"waiter resumes", "F2 end of frame"},
+        {"next frame after end of frame", "F2 routines"},
+        {"second fixed tick", "F3 fixed ticks"},
+        {"condition set in frame 3", "F3 routines"},
+        {"child ends", "F3 routines"},
+        {"parent after child", "F3 routines"},
+        {"0.05 s of game time", "F4 routines"},
+    };
+    for (const auto& [label, at] : expected) EXPECT_EQ(journal.at(label), at) << label;
+    EXPECT_EQ(journal.entries.size(), expected.size());
+}
+
+TEST(FrameLoopTest, LifecycleStepsRunInPhaseOrderWithinAFrame) {
+    Journal journal;  // outlives the engine, whose teardown still reports
+    Engine engine;
+    FrameStepper step(engine);
+    createNode("A").addComponent<Recorder>(&journal, "a");
+    // awake and onEnable run when the component is added, before any frame.
+    ASSERT_EQ(journal.entries, (std::vector<std::string>{"a.awake @ F0 between frames", "a.onEnable @ F0 between frames"}));
+    step.frames(2);
+    const std::vector<std::string> expected = {
+        "a.awake @ F0 between frames", "a.onEnable @ F0 between frames",
+        "a.start @ F1 fixed ticks",    "a.update @ F1 updates",
+        "a.lateUpdate @ F1 late updates", "a.immediatePass @ F1 immediate pass",
+        "a.fixedTick @ F2 fixed ticks",   "a.update @ F2 updates",
+        "a.lateUpdate @ F2 late updates", "a.immediatePass @ F2 immediate pass",
+    };
+    EXPECT_EQ(journal.entries, expected);
+}
+
+TEST(FrameLoopTest, ComponentAddedDuringUpdatesStartsAndUpdatesNextFrame) {
+    struct Spawner : Component {
+        Journal* journal = nullptr;
+        void update() override {
+            if (node().engine().time().frame() != 1) return;
+            node().addComponent<Recorder>(journal, "late");
+        }
+    };
+    Journal journal;  // outlives the engine, whose teardown still reports
+    Engine engine;
+    FrameStepper step(engine);
+    createNode("S").addComponent<Spawner>().journal = &journal;
+    step.frames(2);
+    EXPECT_EQ(journal.at("late.awake"), "F1 updates");
+    EXPECT_EQ(journal.at("late.start"), "F2 fixed ticks");
+    EXPECT_EQ(journal.at("late.update"), "F2 updates");
+    EXPECT_EQ(journal.count("late.update"), 1);
+}
+
+TEST(FrameLoopTest, FiftyFixedTicksASecondAtSixtyFramesAndGameTimeIsCutAfterAStall) {
+    Journal journal;  // outlives the engine, whose teardown still reports
+    Engine engine;
+    FrameStepper step(engine);
+    createNode("A").addComponent<Recorder>(&journal);
+    step.frames(60);
+    EXPECT_EQ(journal.count("rec.fixedTick"), 50);
+    EXPECT_EQ(journal.count("rec.update"), 60);
+    EXPECT_EQ(engine.time().fixedTicks(), 50);
+    EXPECT_NEAR(engine.time().game(), 1.0, 1e-6);
+    EXPECT_NEAR(engine.time().delta(), 1.0 / 60, 1e-6);
+
+    // Twenty minutes in the background: real time counts them, game time moves by one cut frame.
+    step.passRealTime(1200);
+    EXPECT_GE(engine.time().realtime(), 1201.0);
+    step.frames(1);
+    EXPECT_NEAR(engine.time().delta(), Time::maxDelta, 1e-6);
+    EXPECT_NEAR(engine.time().game(), 1.0 + Time::maxDelta, 1e-6);
+    EXPECT_EQ(engine.time().fixedTicks(), 66);  // (1 s + 1/3 s) / 0.02 s
+}
+
+TEST(FrameLoopTest, WallClockMovesWithTheFramesInWholeMilliseconds) {
+    Engine engine;
+    FrameStepper step(engine, 1.0 / 60, 1'700'000'000'000);
+    step.frames(3);
+    EXPECT_EQ(step.clock().unixMs(), 1'700'000'000'050);  // 3 x 16.666667 ms = 50.000001 ms
+    step.seconds(0.5);
+    EXPECT_EQ(engine.time().frame(), 33);
+}
+
+TEST(FrameLoopTest, PhaseHooksRunInTheirPlaceAndTheDispatcherIsDrainedBeforeUpdates) {
+    struct Marker : Component {
+        Journal* journal = nullptr;
+        void update() override { journal->add("update"); }
+    };
+    Journal journal;  // outlives the engine, whose teardown still reports
+    Engine engine;
+    FrameStepper step(engine);
+    createNode("M").addComponent<Marker>().journal = &journal;
+    ScopedConnection input = engine.phaseHook(FramePhase::Input).connect([&] { journal.add("input hook"); });
+    ScopedConnection layout = engine.phaseHook(FramePhase::Layout).connect([&] { journal.add("layout hook"); });
+    ScopedConnection draw = engine.phaseHook(FramePhase::Draw).connect([&] { journal.add("draw hook"); });
+    dispatchToMainThread([&] {
+        journal.add("queued action");
+        // Queued while the queue drains: waits for the next frame.
+        dispatchToMainThread([&] { journal.add("queued by an action"); });
+    });
+    step.frames(2);
+    const std::vector<std::string> expected = {
+        "input hook @ F1 input",   "queued action @ F1 updates", "update @ F1 updates",
+        "layout hook @ F1 layout", "draw hook @ F1 draw",        "input hook @ F2 input",
+        "queued by an action @ F2 updates", "update @ F2 updates", "layout hook @ F2 layout",
+        "draw hook @ F2 draw",
+    };
+    EXPECT_EQ(journal.entries, expected);
+}
+
+TEST(FrameLoopTest, RunUntilIdleWaitsForRoutinesTweensAndQueuedWorkButNotExemptRoutines) {
+    struct Worker : Component {
+        int steps = 0;
+        Routine tenFrames() {
+            for (int i = 0; i < 10; ++i) {
+                ++steps;
+                co_await nextFrame();
+            }
+        }
+        Routine forever() {
+            while (true) co_await seconds(30);
+        }
+    };
+    Engine engine;
+    FrameStepper step(engine);
+    auto& w = createNode("W").addComponent<Worker>();
+    EXPECT_TRUE(step.untilIdle());
+    EXPECT_EQ(engine.time().frame(), 0);  // idle already: no frame
+
+    w.startRoutine(w.forever()).exemptFromIdle();
+    w.startRoutine(w.tenFrames());
+    EXPECT_FALSE(engine.idle());
+    EXPECT_TRUE(step.untilIdle());
+    EXPECT_EQ(w.steps, 10);
+    EXPECT_EQ(engine.time().frame(), 10);
+
+    bool ran = false;
+    dispatchToMainThread([&] { ran = true; });
+    EXPECT_FALSE(engine.idle());
+    EXPECT_TRUE(step.untilIdle());
+    EXPECT_TRUE(ran);
+
+    // A routine that never ends keeps the engine busy: untilIdle gives up and says so.
+    w.startRoutine(w.forever());
+    EXPECT_FALSE(step.untilIdle(100));
+}
+
+TEST(FrameLoopTest, AnExceptionInAComponentIsLoggedAndTheFrameGoesOn) {
+    struct Thrower : Component {
+        void update() override { throw std::runtime_error("boom"); }
+    };
+    testing_support::LogCapture log;
+    Journal journal;  // outlives the engine, whose teardown still reports
+    Engine engine;
+    FrameStepper step(engine);
+    createNode("T").addComponent<Thrower>();
+    createNode("R").addComponent<Recorder>(&journal);
+    step.frames(1);
+    EXPECT_TRUE(log.contains("boom"));
+    EXPECT_EQ(journal.at("rec.update"), "F1 updates");
+    EXPECT_EQ(journal.at("rec.lateUpdate"), "F1 late updates");
+}
