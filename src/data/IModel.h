@@ -1,0 +1,7 @@
+#pragma once
+
+// Marks the model classes; it carries nothing.
+class IModel {
+public:
+    virtual ~IModel() = default;
+};

@@ -1,0 +1,241 @@
+#include <algorithm>
+
+#include "data/JsonModel.h"
+#include "data/JsonWriter.h"
+#include "data/QorSqliteTool.h"
+#include "data/StringUtil.h"
+
+namespace model_detail {
+PropertyValue getValue(const PropertyInfo& p, const JsonModel& row);
+bool holdsValue(const PropertyInfo& p, const JsonModel& row);
+}  // namespace model_detail
+
+namespace {
+
+bool listed(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The bound form of a property's value. Rows, lists and maps are not columns of any table;
+// should one be written anyway it binds its JSON text.
+SqlValue boundValue(const PropertyInfo& p, const JsonModel& row) {
+    switch (p.type) {
+        case ValueType::BoolMap:
+        case ValueType::Other: {
+            if (!model_detail::holdsValue(p, row)) return nullptr;
+            std::string text;
+            JsonWriter writer(text);
+            if (p.type == ValueType::Other) p.writeOther(writer, p.in(row));
+            else writeJsonValue(writer, p.as<std::map<std::string, bool>>(row));
+            return text;
+        }
+        default: break;
+    }
+    const PropertyValue v = model_detail::getValue(p, row);
+    struct Visitor {
+        SqlValue operator()(std::monostate) const { return nullptr; }
+        SqlValue operator()(const std::string& s) const { return s; }
+        SqlValue operator()(const DateTime& d) const { return toSqlValue(d); }
+        SqlValue operator()(bool b) const { return toSqlValue(b); }
+        SqlValue operator()(int32_t n) const { return int64_t{n}; }
+        SqlValue operator()(int64_t n) const { return n; }
+        SqlValue operator()(float f) const { return static_cast<double>(f); }
+        SqlValue operator()(double d) const { return d; }
+    };
+    return std::visit(Visitor{}, v);
+}
+
+void addParameter(SqliteParameters& parameters, const PropertyInfo& p, const JsonModel& row) {
+    parameters.emplace_back("@" + std::string(p.name), boundValue(p, row));
+}
+
+std::vector<std::string> splitColumns(std::string_view text, bool removeBlanks) {
+    std::string s(text);
+    if (removeBlanks) s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    std::vector<std::string> columns;
+    if (s.empty()) return columns;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = s.find(',', start);
+        columns.push_back(s.substr(start, comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return columns;
+}
+
+void dropLast(std::string& text, size_t count) { text.resize(text.size() >= count ? text.size() - count : 0); }
+
+std::string insertStatement(const JsonModel& row, SqliteParameters& parameters,
+                            const std::vector<std::string>& columns, bool columnsAreIgnored) {
+    const ModelInfo& info = row.modelInfo();
+    std::string names, values;
+    for (const PropertyInfo& p : info.properties) {
+        if (listed(columns, p.name) == columnsAreIgnored) continue;
+        names += p.name;
+        names += ',';
+        values += '@';
+        values += p.name;
+        values += ',';
+        addParameter(parameters, p, row);
+    }
+    if (!names.empty()) dropLast(names, 1), dropLast(values, 1);
+    std::string sql;
+    sql.reserve(names.size() + values.size() + info.tableName.size() + 24);
+    sql += "insert into ";
+    sql += info.tableName;
+    sql += " (";
+    sql += names;
+    sql += ") values(";
+    sql += values;
+    sql += ')';
+    return sql;
+}
+
+int countByKey(const JsonModel& row) {
+    const std::string key = row.KeyPropertyName();
+    const PropertyInfo* kp = row.GetPropertyInfo(key);
+    SqliteParameters parameters;
+    if (kp) addParameter(parameters, *kp, row);
+    else parameters.emplace_back("@" + key, nullptr);
+    return QorSqliteTool::getCountTable(std::string(row.modelInfo().tableName), key + "=@" + key, parameters);
+}
+
+void addKeyParameter(const JsonModel& row, const std::string& key, SqliteParameters& parameters) {
+    if (const PropertyInfo* kp = row.GetPropertyInfo(key)) addParameter(parameters, *kp, row);
+    else parameters.emplace_back("@" + key, nullptr);
+}
+
+}  // namespace
+
+std::string JsonModel::GetInsertPartSql(SqliteParameters& sqliteParameters, const std::vector<std::string>& valCols) const {
+    return insertStatement(*this, sqliteParameters, valCols, false);
+}
+
+std::string JsonModel::GetInsertPartSql(SqliteParameters& sqliteParameters, std::string_view valColStrs) const {
+    return GetInsertPartSql(sqliteParameters, splitColumns(valColStrs, true));
+}
+
+std::string JsonModel::GetUpdatePartSql(SqliteParameters& sqliteParameters, const std::vector<std::string>& valCols,
+                                        const std::vector<std::string>& whereCols) const {
+    const ModelInfo& info = modelInfo();
+    std::string sets, conditions;
+    for (const PropertyInfo& p : info.properties) {
+        if (listed(valCols, p.name)) {
+            sets += p.name;
+            sets += "=@";
+            sets += p.name;
+            sets += ',';
+            addParameter(sqliteParameters, p, *this);
+        }
+        if (listed(whereCols, p.name)) {
+            if (!conditions.empty()) conditions += ' ';
+            conditions += p.name;
+            conditions += "= @";
+            conditions += p.name;
+            conditions += " and";
+            addParameter(sqliteParameters, p, *this);
+        }
+    }
+    if (!sets.empty()) dropLast(sets, 1);
+    if (!conditions.empty()) dropLast(conditions, 3);  // the final "and"; its blank stays
+    return "update " + std::string(info.tableName) + " set " + sets + " where " + conditions;
+}
+
+std::string JsonModel::GetUpdatePartSql(SqliteParameters& sqliteParameters, std::string_view valColStrs,
+                                        std::string_view whereColStrs) const {
+    return GetUpdatePartSql(sqliteParameters, splitColumns(valColStrs, true), splitColumns(whereColStrs, false));
+}
+
+std::string JsonModel::GetInsertSql2(SqliteParameters& sqliteParameters, const std::vector<std::string>& ignoreCols,
+                                     const std::vector<std::string>& ignoreCols1, VarnuEnum::SqlAction action) const {
+    if (action == VarnuEnum::SqlAction::UNKNOWN)
+        action = countByKey(*this) != 0 ? VarnuEnum::SqlAction::UPDATE : VarnuEnum::SqlAction::INSERT;
+    if (action == VarnuEnum::SqlAction::INSERT) return insertStatement(*this, sqliteParameters, ignoreCols, true);
+
+    const ModelInfo& info = modelInfo();
+    const std::string key = KeyPropertyName();
+    std::string sets;
+    for (const PropertyInfo& p : info.properties) {
+        if (p.name == key || listed(ignoreCols1, p.name)) continue;
+        if (!sets.empty()) sets += ',';
+        sets += p.name;
+        sets += "=@";
+        sets += p.name;
+        addParameter(sqliteParameters, p, *this);
+    }
+    addKeyParameter(*this, key, sqliteParameters);
+    return "update " + std::string(info.tableName) + " set " + sets + " where " + key + "= @" + key;
+}
+
+std::string JsonModel::GetInsertSql1(SqliteParameters& sqliteParameters, const std::vector<std::string>& ignoreCols,
+                                     const std::vector<std::string>& ignoreCols1) const {
+    if (countByKey(*this) == 0) return insertStatement(*this, sqliteParameters, ignoreCols, true);
+    const ModelInfo& info = modelInfo();
+    const std::string key = KeyPropertyName();
+    std::string names, values;
+    for (const PropertyInfo& p : info.properties) {
+        if (p.name == key || listed(ignoreCols1, p.name)) continue;
+        if (!names.empty()) names += ',', values += ',';
+        names += p.name;
+        values += '@';
+        values += p.name;
+        addParameter(sqliteParameters, p, *this);
+    }
+    addKeyParameter(*this, key, sqliteParameters);
+    return "update " + std::string(info.tableName) + " set (" + names + ")=(select " + values + ") where " + key +
+           "= @" + key;
+}
+
+void JsonModel::AppendUpdateSql1(std::vector<std::string>& list, std::vector<SqliteParameters>& sqliteParameters) const {
+    const ModelInfo& info = modelInfo();
+    for (const PropertyInfo& p : info.properties) {
+        if (p.type != ValueType::DateTime && p.type != ValueType::OptDateTime) continue;
+        const std::string column(p.name);
+        list.push_back("update " + std::string(info.tableName) + " set " + column + " = null where " + column +
+                       " = 'null'");
+        sqliteParameters.emplace_back();
+    }
+}
+
+std::string JsonModel::GetInsertSql(SqliteParameters& sqliteParameters, const std::vector<std::string>& ignoreCols,
+                                    const std::vector<std::string>& ignoreCols1) const {
+    return GetInsertSql1(sqliteParameters, ignoreCols, ignoreCols1);
+}
+
+void JsonModel::AppendUpdateSql(std::vector<std::string>& list, std::vector<SqliteParameters>& sqliteParameters) const {
+    AppendUpdateSql1(list, sqliteParameters);
+}
+
+void JsonModel::mergeBatch(const std::vector<const JsonModel*>& rows, std::vector<std::string>& statements,
+                           std::vector<SqliteParameters>& sqlParamsList, const std::vector<std::string>& ignores,
+                           const std::function<void(int)>& refreshProgress) {
+    const JsonModel& first = *rows.front();
+    const std::string table(first.modelInfo().tableName);
+    const std::string key = first.KeyPropertyName();
+    statements.reserve(statements.size() + rows.size() + 8);
+    sqlParamsList.reserve(sqlParamsList.size() + rows.size() + 8);
+
+    const std::string prefix = first.GetPrefixSql();
+    if (!prefix.empty()) {
+        statements.push_back(prefix);
+        sqlParamsList.emplace_back();
+    }
+    // Keys are written as quoted literals (quotes doubled), which keeps any key text a plain
+    // value and has no limit on the number of keys, unlike bound parameters.
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (const JsonModel* row : rows) keys.push_back(PropertyValues::text(row->getProperty(key)));
+    statements.push_back("delete from " + table + " where " + key + " in (" + StringUtil::getStrWithSeparator(keys, ",") +
+                         ")");
+    sqlParamsList.emplace_back();
+
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SqliteParameters parameters;
+        parameters.reserve(rows[i]->modelInfo().properties.size());
+        statements.push_back(rows[i]->GetInsertSql2(parameters, ignores, ignores, VarnuEnum::SqlAction::INSERT));
+        sqlParamsList.push_back(std::move(parameters));
+        if (refreshProgress) refreshProgress(static_cast<int>(i));
+    }
+    first.AppendUpdateSql1(statements, sqlParamsList);
+}

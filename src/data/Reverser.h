@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <utility>
+
+#include "data/JsonModel.h"
+#include "data/ReverserInfo.h"
+
+// Compares rows of a class by one named property, for sorting lists: no value first, texts
+// without regard to letter case, other values by their natural order; DESC reverses it.
+template <class T>
+class Reverser {
+public:
+    Reverser(const ModelInfo& type, std::string name, ReverserInfo::Direction direction)
+        : type_(&type), info_{std::move(name), direction} {}
+    Reverser(const T& t, std::string name, ReverserInfo::Direction direction)
+        : Reverser(t.modelInfo(), std::move(name), direction) {}
+    explicit Reverser(std::string name, ReverserInfo::Direction direction = ReverserInfo::Direction::ASC)
+        : Reverser(ModelInfo::of<T>(), std::move(name), direction) {}
+
+    // Negative, 0 or positive as t1 sorts before, with or after t2.
+    int Compare(const T& t1, const T& t2) const {
+        PropertyValue a = valueOf(t1), b = valueOf(t2);
+        if (info_.direction == ReverserInfo::Direction::DESC) Swap(a, b);
+        return PropertyValues::compare(a, b);
+    }
+    // The ordering std::sort expects.
+    bool operator()(const T& t1, const T& t2) const { return Compare(t1, t2) < 0; }
+
+    template <class X>
+    static void Swap(X& x, X& y) {
+        std::swap(x, y);
+    }
+
+    const ModelInfo& type() const { return *type_; }
+    const ReverserInfo& info() const { return info_; }
+
+private:
+    PropertyValue valueOf(const T& t) const {
+        const PropertyInfo* p = type_->find(info_.name);
+        return p ? t.getProperty(info_.name) : PropertyValue{};
+    }
+    const ModelInfo* type_;
+    ReverserInfo info_;
+};

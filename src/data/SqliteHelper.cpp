@@ -1,0 +1,296 @@
+#include "data/SqliteHelper.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string_view>
+
+#include "data/QorSqliteTool.h"
+#include "data/QorVar.h"
+#include "data/SqliteColumn.h"
+#include "platform/EngineLog.h"
+
+namespace {
+
+constexpr std::string_view kUriPrefix = "URI = file://";
+// Long enough for the merge of a large table on another connection to commit.
+constexpr int kBusyTimeoutMs = 10000;
+
+void logError(const std::string& text) { platform::engineLog(platform::LogType::Error, text); }
+
+std::string pathOf(const std::string& connectionString) {
+    std::string_view s = connectionString;
+    if (s.substr(0, kUriPrefix.size()) == kUriPrefix) s.remove_prefix(kUriPrefix.size());
+    return std::string(s);
+}
+
+void exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw std::runtime_error(text);
+    }
+}
+
+// Prepared statements of one batch by text, so that the many equal inserts of a merge are
+// prepared once.
+class StatementCache {
+public:
+    explicit StatementCache(sqlite3* db) : db_(db) {}
+    ~StatementCache() {
+        for (auto& e : entries_) sqlite3_finalize(e.stmt);
+    }
+    sqlite3_stmt* find(const std::string& text) {
+        for (auto& e : entries_)
+            if (e.text.size() == text.size() && e.text == text) {
+                sqlite3_reset(e.stmt);
+                sqlite3_clear_bindings(e.stmt);
+                return e.stmt;
+            }
+        return nullptr;
+    }
+    void add(const std::string& text, sqlite3_stmt* stmt) {
+        if (entries_.size() == kSize) {
+            sqlite3_finalize(entries_.front().stmt);
+            entries_.erase(entries_.begin());
+        }
+        entries_.push_back({text, stmt});
+    }
+
+private:
+    static constexpr size_t kSize = 8;
+    struct Entry {
+        std::string text;
+        sqlite3_stmt* stmt;
+    };
+    sqlite3* db_;
+    std::vector<Entry> entries_;
+};
+
+void stepToEnd(sqlite3* db, sqlite3_stmt* stmt) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// Runs every statement of one command text with the parameters.
+void runCommand(sqlite3* db, const std::string& text, const SqliteParameters& parameters, StatementCache& cache) {
+    if (sqlite3_stmt* cached = cache.find(text)) {
+        SqliteColumn::bindAll(cached, parameters);
+        stepToEnd(db, cached);
+        sqlite3_reset(cached);
+        return;
+    }
+    std::string_view rest = text;
+    bool first = true;
+    while (!rest.empty()) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* end = nullptr;
+        if (sqlite3_prepare_v2(db, rest.data(), static_cast<int>(rest.size()), &stmt, &end) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        rest.remove_prefix(static_cast<size_t>(end - rest.data()));
+        if (!stmt) continue;
+        const bool single = first && rest.find_first_not_of(" \t\r\n;") == std::string_view::npos;
+        first = false;
+        try {
+            SqliteColumn::bindAll(stmt, parameters);
+            stepToEnd(db, stmt);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+        if (single) {
+            sqlite3_reset(stmt);
+            cache.add(text, stmt);
+        } else {
+            sqlite3_finalize(stmt);
+        }
+    }
+}
+
+}  // namespace
+
+SqliteHelper::SqliteHelper(const std::string& connectionString) { OpenConnection(connectionString); }
+
+SqliteHelper::~SqliteHelper() { CloseConnection(); }
+
+void SqliteHelper::OpenConnection(const std::string& connectionString) {
+    std::lock_guard guard(lock_);
+    if (open_ && connectionString == connectionString_) return;
+    CloseConnection();
+    connectionString_ = connectionString;
+    const std::string path = pathOf(connectionString);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        logError(std::string("unable to open database file: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
+                 " (" + path + ")");
+        sqlite3_close_v2(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    try {
+        // Also the first read of the file: a file that is not a database fails here.
+        exec(db, "PRAGMA journal_mode=WAL");
+    } catch (const std::exception& e) {
+        logError(std::string("unable to open database file: ") + e.what() + " (" + path + ")");
+        sqlite3_close_v2(db);
+        return;
+    }
+    _dbConnection = db;
+    open_ = true;
+}
+
+bool SqliteHelper::IsOpen() const { return open_; }
+
+void SqliteHelper::CloseConnection() {
+    std::lock_guard guard(lock_);
+    if (_dbConnection) sqlite3_close_v2(_dbConnection);
+    _dbConnection = nullptr;
+    open_ = false;
+}
+
+std::unique_ptr<SqliteDataReader> SqliteHelper::ExecuteQuery(const std::string& queryString,
+                                                             const SqliteParameters& sqlParamsList) {
+    std::lock_guard guard(lock_);
+    try {
+        if (!open_) throw std::runtime_error("The database connection is not open.");
+        std::string_view rest = queryString;
+        while (true) {
+            sqlite3_stmt* stmt = nullptr;
+            const char* end = nullptr;
+            if (sqlite3_prepare_v2(_dbConnection, rest.data(), static_cast<int>(rest.size()), &stmt, &end) != SQLITE_OK)
+                throw std::runtime_error(sqlite3_errmsg(_dbConnection));
+            rest.remove_prefix(static_cast<size_t>(end - rest.data()));
+            if (!stmt) {
+                if (rest.empty()) return std::make_unique<SqliteDataReader>(_dbConnection, nullptr, 0, "", SqliteParameters{});
+                continue;
+            }
+            int rc;
+            try {
+                SqliteColumn::bindAll(stmt, sqlParamsList);
+                rc = sqlite3_step(stmt);
+                if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(_dbConnection));
+            } catch (...) {
+                sqlite3_finalize(stmt);
+                throw;
+            }
+            // The first statement with result columns is the one read; those before it have
+            // run, those after it run when the reader closes.
+            if (sqlite3_column_count(stmt) > 0 || rest.find_first_not_of(" \t\r\n;") == std::string_view::npos)
+                return std::make_unique<SqliteDataReader>(_dbConnection, stmt, rc, std::string(rest), sqlParamsList);
+            sqlite3_finalize(stmt);
+        }
+    } catch (const std::exception& e) {
+        logError(queryString);
+        logError(e.what());
+        return nullptr;
+    }
+}
+
+bool SqliteHelper::ExecuteQueryWithTransaction(const std::vector<std::string>& queryStrings,
+                                               const std::vector<SqliteParameters>& sqlParamsList,
+                                               const std::function<void(int, const std::string&)>& refreshProgress) {
+    std::lock_guard guard(lock_);
+    if (!open_) {
+        logError("The database connection is not open.");
+        return false;
+    }
+    bool begun = false;
+    try {
+        // IMMEDIATE takes the write lock at the start, so a busy file is waited for here
+        // instead of failing half-way when a read turns into a write.
+        exec(_dbConnection, "BEGIN IMMEDIATE");
+        begun = true;
+        {
+            StatementCache cache(_dbConnection);
+            static const SqliteParameters none;
+            for (size_t i = 0; i < queryStrings.size(); ++i) {
+                runCommand(_dbConnection, queryStrings[i], i < sqlParamsList.size() ? sqlParamsList[i] : none, cache);
+                if (refreshProgress && QorVar::isAsyncing && !QorSqliteTool::_cancelSync)
+                    refreshProgress(static_cast<int>(i), queryStrings[i]);
+            }
+        }
+        exec(_dbConnection, "COMMIT");
+        return true;
+    } catch (const std::exception& e) {
+        if (begun && !sqlite3_get_autocommit(_dbConnection)) sqlite3_exec(_dbConnection, "ROLLBACK", nullptr, nullptr, nullptr);
+        logError(e.what());
+        return false;
+    } catch (...) {
+        if (begun && !sqlite3_get_autocommit(_dbConnection)) sqlite3_exec(_dbConnection, "ROLLBACK", nullptr, nullptr, nullptr);
+        logError("unknown error in a statement batch");
+        return false;
+    }
+}
+
+void SqliteHelper::ExecuteZipDataBase() {
+    std::lock_guard guard(lock_);
+    try {
+        if (!open_) throw std::runtime_error("The database connection is not open.");
+        exec(_dbConnection, "VACUUM");
+    } catch (const std::exception& e) {
+        logError(e.what());
+    }
+}
+
+std::unique_ptr<SqliteDataReader> SqliteHelper::ReadFullTableCount(const std::string& tableName,
+                                                                   const StringUtil::ConditionTable& condtionTable,
+                                                                   bool isAnd) {
+    return ExecuteQuery(StringUtil::GetSelectCountSql(tableName, condtionTable, isAnd));
+}
+
+std::unique_ptr<SqliteDataReader> SqliteHelper::ReadFullTable(const std::string& tableName,
+                                                              const std::string& orderByClomun, bool isAsc,
+                                                              std::optional<int> pageIndex,
+                                                              std::optional<int> pageSize) {
+    std::string sql = "SELECT * FROM " + tableName;
+    if (!orderByClomun.empty()) sql += " ORDER BY " + orderByClomun + (isAsc ? " ASC" : " DESC");
+    if (pageIndex && pageSize && *pageSize >= 1)
+        sql += " LIMIT " + std::to_string(*pageSize) + " OFFSET " + std::to_string(int64_t{*pageIndex} * *pageSize);
+    return ExecuteQuery(sql);
+}
+
+std::unique_ptr<SqliteDataReader> SqliteHelper::ReadTable(const std::string& tableName,
+                                                          const std::vector<std::string>& selectClomns,
+                                                          const StringUtil::ConditionTable& condtionTable, bool isAnd,
+                                                          const std::string& orderByClomun, bool isAsc,
+                                                          std::optional<int> pageIndex, std::optional<int> pageSize) {
+    return ExecuteQuery(StringUtil::GetSelectSql(selectClomns, tableName, condtionTable, isAnd, orderByClomun, isAsc,
+                                                 pageIndex, pageSize));
+}
+
+std::unique_ptr<SqliteDataReader> SqliteHelper::DeleteFromTable(const std::string& tableName,
+                                                                const StringUtil::ConditionTable& condtionTable,
+                                                                bool isAnd) {
+    return ExecuteQuery(StringUtil::GetDeleteSql(tableName, condtionTable, isAnd));
+}
+
+std::unique_ptr<SqliteDataReader> SqliteHelper::CreatNewTable(const std::string& tableName,
+                                                              const StringUtil::ColumnTypeTable& dataTable) {
+    return ExecuteQuery(StringUtil::GetCreateTableSql(dataTable, tableName));
+}
+
+std::unique_ptr<SqliteDataReader> SqliteHelper::CreatNewClomun(const std::string& tableName, const std::string& colName,
+                                                               const std::string& colType) {
+    if (colName.empty() || colType.empty()) {
+        platform::consoleEcho("字段或类型为空，取消创建");
+        return nullptr;
+    }
+    return ExecuteQuery("ALTER TABLE " + tableName + " ADD COLUMN " + colName + " " + colType);
+}
+
+std::unique_ptr<SqliteDataReader> SqliteHelper::UpdateTableClomun(const std::string& tableName,
+                                                                  const std::string& colName,
+                                                                  const std::optional<std::string>& colValue,
+                                                                  const StringUtil::ConditionTable& condtionTable,
+                                                                  bool isAnd) {
+    return ExecuteQuery(StringUtil::GetUpdateSql({{colName, colValue}}, tableName, condtionTable, isAnd));
+}
+
+std::unique_ptr<SqliteDataReader> SqliteHelper::InsertTableRow(const std::string& tableName,
+                                                               const StringUtil::ValueTable& dataTable) {
+    return ExecuteQuery(StringUtil::GetInsertSql(dataTable, tableName));
+}

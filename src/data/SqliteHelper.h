@@ -1,0 +1,83 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/SqliteDataReader.h"
+#include "data/SqliteParameter.h"
+#include "data/StringUtil.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One connection to the app's SQLite file. Its lock is held by each of its operations and, by
+// the data-access primitives, across a whole primitive call (a batch transaction included),
+// so threads sharing the connection never interleave statements and a statement of one thread
+// never lands inside another thread's open transaction.
+class SqliteHelper {
+public:
+    // Opens the connection at once.
+    explicit SqliteHelper(const std::string& connectionString);
+    ~SqliteHelper();
+    SqliteHelper(const SqliteHelper&) = delete;
+    SqliteHelper& operator=(const SqliteHelper&) = delete;
+
+    // Keeps an open connection on the same string; otherwise closes and opens anew. The file
+    // is opened read-write and never created: a missing file fails like any file that cannot
+    // be opened, so no empty database appears in place of the seed. WAL journal mode and a
+    // busy time-out let several connections share the file. Errors are logged, not raised.
+    void OpenConnection(const std::string& connectionString);
+    bool IsOpen() const;
+    void CloseConnection();
+
+    // The reader of one query, or nullptr (after logging the statement and the error).
+    std::unique_ptr<SqliteDataReader> ExecuteQuery(const std::string& queryString,
+                                                   const SqliteParameters& sqlParamsList = {});
+    // Runs the statements in one transaction, each with the parameter list at its index
+    // (statements past the end of sqlParamsList have none). True when all ran and the commit
+    // succeeded; otherwise everything is rolled back and the error logged. refreshProgress
+    // gets (index, statement) after each statement while a synchronisation runs and no cancel
+    // is pending.
+    bool ExecuteQueryWithTransaction(const std::vector<std::string>& queryStrings,
+                                     const std::vector<SqliteParameters>& sqlParamsList = {},
+                                     const std::function<void(int, const std::string&)>& refreshProgress = {});
+    // Compacts the file ("VACUUM").
+    void ExecuteZipDataBase();
+
+    // Operations no flow calls. Their statements come from the string utilities' builders,
+    // which write values as quoted literals.
+    std::unique_ptr<SqliteDataReader> ReadFullTableCount(const std::string& tableName,
+                                                         const StringUtil::ConditionTable& condtionTable, bool isAnd);
+    std::unique_ptr<SqliteDataReader> ReadFullTable(const std::string& tableName, const std::string& orderByClomun = "",
+                                                    bool isAsc = true, std::optional<int> pageIndex = std::nullopt,
+                                                    std::optional<int> pageSize = std::nullopt);
+    std::unique_ptr<SqliteDataReader> ReadTable(const std::string& tableName, const std::vector<std::string>& selectClomns,
+                                                const StringUtil::ConditionTable& condtionTable, bool isAnd,
+                                                const std::string& orderByClomun = "", bool isAsc = true,
+                                                std::optional<int> pageIndex = std::nullopt,
+                                                std::optional<int> pageSize = std::nullopt);
+    std::unique_ptr<SqliteDataReader> DeleteFromTable(const std::string& tableName,
+                                                      const StringUtil::ConditionTable& condtionTable, bool isAnd);
+    std::unique_ptr<SqliteDataReader> CreatNewTable(const std::string& tableName,
+                                                    const StringUtil::ColumnTypeTable& dataTable);
+    std::unique_ptr<SqliteDataReader> CreatNewClomun(const std::string& tableName, const std::string& colName,
+                                                     const std::string& colType);
+    std::unique_ptr<SqliteDataReader> UpdateTableClomun(const std::string& tableName, const std::string& colName,
+                                                        const std::optional<std::string>& colValue,
+                                                        const StringUtil::ConditionTable& condtionTable, bool isAnd);
+    std::unique_ptr<SqliteDataReader> InsertTableRow(const std::string& tableName, const StringUtil::ValueTable& dataTable);
+
+    // The connection's lock; recursive, so a primitive holding it may call the operations above.
+    std::recursive_mutex& Lock() const { return lock_; }
+
+private:
+    sqlite3* _dbConnection = nullptr;
+    std::string connectionString_;
+    // Read without the lock, so that finding the shared connection never waits for a batch.
+    std::atomic<bool> open_{false};
+    mutable std::recursive_mutex lock_;
+};
