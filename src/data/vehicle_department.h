@@ -1,0 +1,21 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "data/DateTime.h"
+#include "data/JsonModel.h"
+
+// The department of a unit; a download with rows replaces the whole table.
+struct vehicle_department : JsonModel {
+    std::optional<int32_t> vehicleid;
+    std::optional<int32_t> departmentid;
+    std::optional<DateTime> edit_dt;
+    std::optional<std::string> qorguid;
+    std::optional<std::string> create_by;
+    std::optional<DateTime> create_dt;
+    std::optional<std::string> edit_by;
+    std::optional<DateTime> delete_dt;
+
+    JSON_MODEL(vehicle_department, JsonModel, vehicleid, departmentid, edit_dt, qorguid, create_by, create_dt, edit_by,
+               delete_dt)
+};
