@@ -2,15 +2,12 @@
 // their JSON and database forms, and the reading of template and item options.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "DatabaseTest.h"
+#include "RowClassChecks.h"
 #include "TempDataFolder.h"
 #include "data/QorSqliteTool.h"
 #include "data/checklist_item.h"
@@ -34,55 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every schema source in file-name order, as the seed build runs them.
-std::string seedSchemaSql() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(VI_TEST_SOURCE_DIR) / "resources/schema"))
-        if (entry.path().extension() == ".sql") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::string sql;
-    for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        sql += text.str() + "\n";
-    }
-    return sql;
-}
-
-std::string declaredType(ValueType type) {
-    switch (type) {
-        case ValueType::OptText: return "TEXT";
-        case ValueType::OptInt:
-        case ValueType::OptLong: return "INTEGER";
-        case ValueType::OptFloat:
-        case ValueType::OptDouble: return "REAL";
-        case ValueType::OptDateTime: return "DATETIME";
-        case ValueType::OptBool: return "BOOLEAN";
-        default: return "not a column";
-    }
-}
-
-template <class T>
-std::vector<std::string> propertyColumns(const std::vector<std::string>& notColumns = {}) {
-    std::vector<std::string> columns;
-    for (const PropertyInfo& p : JsonModel::modelPros<T>())
-        if (std::find(notColumns.begin(), notColumns.end(), p.name) == notColumns.end())
-            columns.push_back(std::string(p.name) + " " + declaredType(p.type));
-    return columns;
-}
-
-class CatalogueRowsTest : public DatabaseTest {
+class CatalogueRowsTest : public rowchecks::SeedDatabaseTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        createAppDatabase(seedSchemaSql());
-    }
-
-    std::vector<std::string> tableColumns(const std::string& table) {
-        return appColumn("select name || ' ' || type from pragma_table_info('" + table + "')");
-    }
-
     template <class T>
     static bool merge(const std::vector<T>& rows, const std::vector<std::string>& ignores = {}) {
         std::vector<SqliteParameters> parameters;
@@ -99,13 +49,13 @@ TEST_F(CatalogueRowsTest, EveryTableClassHasExactlyTheColumnsOfItsTable) {
         std::vector<std::string> columns;
     };
     const std::vector<Case> cases = {
-        {"inspection_template", propertyColumns<inspection_template>()},
-        {"template_object", propertyColumns<template_object>()},
+        {"inspection_template", rowchecks::optionalClassColumns<inspection_template>()},
+        {"template_object", rowchecks::optionalClassColumns<template_object>()},
         // categoryname is joined in by the queries; the table has no such column.
-        {"checklist_item", propertyColumns<checklist_item>({"categoryname"})},
-        {"checklist_item_category", propertyColumns<checklist_item_category>()},
-        {"checklist_item_subcodes", propertyColumns<checklist_item_subcodes>()},
-        {"item_help", propertyColumns<item_help>()},
+        {"checklist_item", rowchecks::optionalClassColumns<checklist_item>({"categoryname"})},
+        {"checklist_item_category", rowchecks::optionalClassColumns<checklist_item_category>()},
+        {"checklist_item_subcodes", rowchecks::optionalClassColumns<checklist_item_subcodes>()},
+        {"item_help", rowchecks::optionalClassColumns<item_help>()},
     };
     for (const Case& c : cases) EXPECT_EQ(tableColumns(c.table), c.columns) << c.table;
     EXPECT_EQ(JsonModel::modelPros<checklist_item>()[15].name, "categoryname");

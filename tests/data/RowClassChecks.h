@@ -66,6 +66,33 @@ std::vector<std::string> classColumns() {
     return columns;
 }
 
+// The declared column type for a property of a class that holds every column as optional,
+// since any column may come back NULL. A property of any other kind holds no column, and
+// shows as "not a column" so that it cannot match the table.
+inline std::string optionalColumnType(ValueType type) {
+    switch (type) {
+        case ValueType::OptText:
+        case ValueType::OptInt:
+        case ValueType::OptLong:
+        case ValueType::OptFloat:
+        case ValueType::OptDouble:
+        case ValueType::OptBool:
+        case ValueType::OptDateTime: return declaredType(type);
+        default: return "not a column";
+    }
+}
+
+// classColumns for a class whose every column is optional (see optionalColumnType), less the
+// named properties that the queries join in and the table does not have.
+template <class T>
+std::vector<std::string> optionalClassColumns(const std::vector<std::string>& joinedIn = {}) {
+    std::vector<std::string> columns;
+    for (const PropertyInfo& p : JsonModel::modelPros<T>())
+        if (std::find(joinedIn.begin(), joinedIn.end(), p.name) == joinedIn.end())
+            columns.push_back(std::string(p.readName) + " " + optionalColumnType(p.type));
+    return columns;
+}
+
 // A T whose every property holds a value of its own, so that a swapped or dropped column
 // shows. Whole numbers of 64 bits lie outside the 32-bit range.
 template <class T>

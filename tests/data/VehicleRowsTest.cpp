@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "DatabaseTest.h"
+#include "RowClassChecks.h"
 #include "data/QorSqliteTool.h"
 #include "data/category.h"
 #include "data/department.h"
@@ -35,48 +32,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Every schema source in file-name order, as the seed build runs them.
-std::string seedSchemaSql() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(VI_TEST_SOURCE_DIR) / "resources/schema"))
-        if (entry.path().extension() == ".sql") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::string sql;
-    for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        sql += text.str() + "\n";
-    }
-    return sql;
-}
-
-// The declared type a column of this value type needs.
-std::string declaredType(ValueType type) {
-    switch (type) {
-        case ValueType::OptText: return "TEXT";
-        case ValueType::OptInt:
-        case ValueType::OptLong: return "INTEGER";
-        case ValueType::OptFloat:
-        case ValueType::OptDouble: return "REAL";
-        case ValueType::OptDateTime: return "DATETIME";
-        case ValueType::OptBool: return "BOOLEAN";
-        default: return "not a column";
-    }
-}
-
-// "name TYPE" of every property of T in order, as a table of T would declare them.
-template <class T>
-std::vector<std::string> propertyColumns(const std::vector<std::string>& notColumns = {}) {
-    std::vector<std::string> columns;
-    for (const PropertyInfo& p : JsonModel::modelPros<T>())
-        if (std::find(notColumns.begin(), notColumns.end(), p.name) == notColumns.end())
-            columns.push_back(std::string(p.name) + " " + declaredType(p.type));
-    return columns;
-}
-
 template <class T>
 std::vector<std::string> propertyNames() {
     std::vector<std::string> names;
@@ -84,16 +39,8 @@ std::vector<std::string> propertyNames() {
     return names;
 }
 
-class VehicleRowsTest : public DatabaseTest {
+class VehicleRowsTest : public rowchecks::SeedDatabaseTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        createAppDatabase(seedSchemaSql());
-    }
-
-    std::vector<std::string> tableColumns(const std::string& table) {
-        return appColumn("select name || ' ' || type from pragma_table_info('" + table + "')");
-    }
     std::vector<std::string> viewColumns(const std::string& view) {
         return appColumn("select name from pragma_table_info('" + view + "')");
     }
@@ -162,16 +109,16 @@ TEST_F(VehicleRowsTest, EveryTableClassHasExactlyTheColumnsOfItsTable) {
         std::vector<std::string> columns;
     };
     const std::vector<Case> cases = {
-        {"vehicle", propertyColumns<vehicle>()},
-        {"devices", propertyColumns<devices>()},
-        {"category", propertyColumns<category>()},
-        {"vehicle_category", propertyColumns<vehicle_category>()},
-        {"department", propertyColumns<department>()},
-        {"vehicle_department", propertyColumns<vehicle_department>()},
-        {"vehicle_template", propertyColumns<vehicle_template>()},
-        {"vehicle_summary", propertyColumns<vehicle_summary>()},
-        {"documents", propertyColumns<documents>()},
-        {"trailer", propertyColumns<trailer>()},
+        {"vehicle", rowchecks::optionalClassColumns<vehicle>()},
+        {"devices", rowchecks::optionalClassColumns<devices>()},
+        {"category", rowchecks::optionalClassColumns<category>()},
+        {"vehicle_category", rowchecks::optionalClassColumns<vehicle_category>()},
+        {"department", rowchecks::optionalClassColumns<department>()},
+        {"vehicle_department", rowchecks::optionalClassColumns<vehicle_department>()},
+        {"vehicle_template", rowchecks::optionalClassColumns<vehicle_template>()},
+        {"vehicle_summary", rowchecks::optionalClassColumns<vehicle_summary>()},
+        {"documents", rowchecks::optionalClassColumns<documents>()},
+        {"trailer", rowchecks::optionalClassColumns<trailer>()},
     };
     for (const Case& c : cases) EXPECT_EQ(tableColumns(c.table), c.columns) << c.table;
     // The two single-precision columns the class reads narrower than the table stores them.
