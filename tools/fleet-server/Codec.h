@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace fleet {
+
+// The password hash the app stores and compares: MD5 of the UTF-8 bytes, 32 upper-case
+// hexadecimal digits, no salt.
+std::string md5UpperHex(std::string_view text);
+// A row GUID (qorguid) in the form the app writes: 36 characters, lower-case hexadecimal
+// digits in groups of 8-4-4-4-12.
+std::string newGuid();
+// The 32 digits alone, as photo file names use them ("<digits>photo.jpg").
+std::string newHexGuid();
+
+// One gzip stream (header, deflate data, CRC trailer).
+std::string gzipCompress(std::string_view data);
+// Throws std::runtime_error unless the input is exactly one complete, intact gzip stream.
+std::string gzipDecompress(std::string_view data);
+
+// The JSON string literal of text, quotes included, appended to out. Used to put a large
+// table text into a reply without building a JSON value around it.
+void appendJsonString(std::string& out, std::string_view text);
+
+}  // namespace fleet
