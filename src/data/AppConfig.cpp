@@ -31,6 +31,32 @@ const std::string kDevelopmentPrivateKey =
 std::string publicKey = kDevelopmentPublicKey;
 std::string privateKey = kDevelopmentPrivateKey;
 
+const char* const kDefaultProductionBase = "https://fleet.invalid";
+const char* const kDefaultTestBase = "https://fleet-test.invalid";
+const char* const kDefaultLocalBase = "https://127.0.0.1:8443";
+
+struct ServerSettings {
+    std::string production = kDefaultProductionBase;
+    std::string test = kDefaultTestBase;
+    std::string local = kDefaultLocalBase;
+    std::string caFile;
+};
+
+// Function-local, so that the endpoint table, which is built during static initialisation,
+// never reads the bases before they exist.
+ServerSettings& serverSettings() {
+    static ServerSettings settings;
+    return settings;
+}
+
+// "https://" and an authority: no path, query, blanks or trailing "/", since the endpoint
+// paths are appended to it as they are.
+bool isServerBase(const std::string& value) {
+    const std::string scheme = "https://";
+    if (value.rfind(scheme, 0) != 0 || value.size() == scheme.size()) return false;
+    return value.find_first_of("/?#@ \t\\", scheme.size()) == std::string::npos;
+}
+
 std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return "";
@@ -53,6 +79,7 @@ std::string Load(const std::string& path) {
     if (!readFile(path, text)) return "cannot read the configuration file " + path;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::string publicPath, privatePath;
+    ServerSettings servers = serverSettings();
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -67,11 +94,23 @@ std::string Load(const std::string& path) {
         const std::string resolved = (folder / value).string();  // an absolute value stays as it is
         if (name == "preference_public_key") publicPath = resolved;
         else if (name == "preference_private_key") privatePath = resolved;
-        else return "unknown setting " + name + " in " + where;
+        else if (name == "server_production" || name == "server_test" || name == "server_local") {
+            if (!isServerBase(value))
+                return name + " must be https:// and a host without a path or trailing / in " + where;
+            (name == "server_production" ? servers.production : name == "server_test" ? servers.test : servers.local) =
+                value;
+        } else if (name == "server_ca_file") {
+            std::string pem;
+            if (!readFile(resolved, pem)) return "cannot read the certificate file " + resolved;
+            servers.caFile = resolved;
+        } else return "unknown setting " + name + " in " + where;
     }
     if (publicPath.empty() != privatePath.empty())
         return "preference_public_key and preference_private_key must be given together in " + path;
-    if (publicPath.empty()) return "";
+    if (publicPath.empty()) {
+        serverSettings() = servers;
+        return "";
+    }
 
     std::string publicXml, privateXml;
     if (!readFile(publicPath, publicXml)) return "cannot read the public key file " + publicPath;
@@ -89,6 +128,7 @@ std::string Load(const std::string& path) {
     if (!matching)
         return "the keys in " + publicPath + " and " + privatePath + " are not a matching RSA key pair in XML form";
     setPreferenceKeyPair(publicXml, privateXml);
+    serverSettings() = servers;
     return "";
 }
 
@@ -102,5 +142,21 @@ void setPreferenceKeyPair(const std::string& publicKeyXml, const std::string& pr
 
 const std::string& developmentPublicKey() { return kDevelopmentPublicKey; }
 const std::string& developmentPrivateKey() { return kDevelopmentPrivateKey; }
+
+const std::string& productionServerBase() { return serverSettings().production; }
+const std::string& testServerBase() { return serverSettings().test; }
+const std::string& localServerBase() { return serverSettings().local; }
+
+void setServerBases(const std::string& production, const std::string& test, const std::string& local) {
+    auto& s = serverSettings();
+    s.production = production;
+    s.test = test;
+    s.local = local;
+}
+
+const std::string& serverCaFile() { return serverSettings().caFile; }
+void setServerCaFile(const std::string& path) { serverSettings().caFile = path; }
+
+void resetServerSettings() { serverSettings() = ServerSettings{}; }
 
 }  // namespace AppConfig

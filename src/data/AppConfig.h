@@ -23,4 +23,19 @@ void setPreferenceKeyPair(const std::string& publicKeyXml, const std::string& pr
 const std::string& developmentPublicKey();
 const std::string& developmentPrivateKey();
 
+// The fleet server's base addresses. Until a configuration names them, production and test
+// are placeholders that never resolve (a build that was not configured must not talk to
+// anybody's server), and the local base is the stand-in fleet server on its conventional
+// loopback port (fleet-server --port 8443).
+const std::string& productionServerBase();
+const std::string& testServerBase();
+const std::string& localServerBase();
+// Start-up and tests only, like the key pair. The values are taken as given.
+void setServerBases(const std::string& production, const std::string& test, const std::string& local);
+// The PEM file of trusted certificate authorities; "" trusts the system's store.
+const std::string& serverCaFile();
+void setServerCaFile(const std::string& path);
+// Back to the built-in bases and the system's store.
+void resetServerSettings();
+
 }  // namespace AppConfig

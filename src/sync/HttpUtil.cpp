@@ -1,0 +1,374 @@
+#include "sync/HttpUtil.h"
+
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/ConstVar.h"
+#include "data/FileTool.h"
+#include "platform/EngineLog.h"
+#include "platform/Object.h"
+#include "sync/WwwTool.h"
+
+namespace HttpUtil {
+namespace {
+
+using VarnuEnum::LogLevel;
+
+constexpr int kDefaultTimeout = 60;
+constexpr int kThumbnailSize = 800;
+const char* const kJsonType = "application/json;charset=utf-8";
+const char* const kFormType = "application/x-www-form-urlencoded;charset=utf-8";
+
+platform::Weak<platform::Component> gHost;
+ThumbnailWriter gThumbnailWriter;
+
+std::string code(const WebRequest& request) {
+    // A status and a failed transfer together (a cut-off error page) count as no answer.
+    return std::string(request.isNetworkError() ? ConstVar::NetWorkErrorStr : ConstVar::HttpErrorStr);
+}
+
+bool failed(const WebRequest& request) { return request.isNetworkError() || request.isHttpError(); }
+
+std::shared_ptr<WebRequest> textPost(const std::string& url, std::string body, std::optional<int> timeout,
+                                     bool isJson) {
+    auto request = WebRequest::PostText(url, std::move(body), isJson ? kJsonType : kFormType);
+    request->certificateHandler = std::make_shared<AcceptAllCertificatesSignedWithASpecificKeyPublicKey>();
+    request->timeout = kDefaultTimeout;
+    if (timeout) request->timeout = *timeout;
+    return request;
+}
+
+std::shared_ptr<WebRequest> textGet(const std::string& url, std::optional<int> timeout) {
+    auto request = WwwTool::Get(url);
+    request->SetRequestHeader("Content-Type", kJsonType);
+    request->timeout = kDefaultTimeout;
+    if (timeout) request->timeout = *timeout;
+    return request;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/' || folder.back() == '\\') return folder + name;
+    return folder + "/" + name;
+}
+
+// The part after the last "/", as the server's file names are the last step of their URL.
+std::string lastStep(const std::string& url) {
+    const auto slash = url.rfind('/');
+    return slash == std::string::npos ? url : url.substr(slash + 1);
+}
+
+std::shared_ptr<WebRequest> requestOf(const std::any& value) {
+    if (const auto* request = std::any_cast<std::shared_ptr<WebRequest>>(&value)) return *request;
+    return nullptr;
+}
+
+std::string errorOf(const std::any& value) {
+    const auto request = requestOf(value);
+    return request ? request->error() : std::string();
+}
+
+void refuseName(const std::string& name, const std::string& what) {
+    FileTool::FileLog("File name " + name + " refused for " + what + ": not a bare file name", LogLevel::Error);
+}
+
+bool readWholeFile(const std::string& path, std::string& bytes) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return false;
+    bytes = buffer.str();
+    return true;
+}
+
+}  // namespace
+
+void setHost(platform::Component* host) { gHost = platform::Weak<platform::Component>(host); }
+platform::Component* host() { return gHost.get(); }
+
+void setThumbnailWriter(ThumbnailWriter writer) { gThumbnailWriter = std::move(writer); }
+
+// ---- Text requests -------------------------------------------------------------------------
+
+platform::Routine postDataSync(std::string url, std::string body, VeskCallBack::CallBackByOneObj callBackStr,
+                               std::optional<int> timeout, bool isJson) {
+    auto request = textPost(url, std::move(body), timeout, isJson);
+    const DateTime start = DateTime::now();
+    request->SendWebRequest();
+    while (!request->isDone()) co_await platform::nextFrame();
+    std::string result;
+    if (failed(*request)) {
+        FileTool::FileLog(request->error(), LogLevel::Error);
+        result = code(*request);
+    } else {
+        result = request->text();
+        FileTool::FileLog(TimingEntry(start, DateTime::now(), "postDataSync", CharacterCount(result), url),
+                          LogLevel::Info, true);
+    }
+    if (callBackStr) callBackStr(std::any(result));
+}
+
+platform::Routine postDataSync2(std::string url, std::string body, VeskCallBack::CallBackByTwoObj callBackStr,
+                                std::optional<int> timeout, bool isJson) {
+    auto request = textPost(url, body, timeout, isJson);
+    request->SendWebRequest();
+    while (!request->isDone()) co_await platform::nextFrame();
+    std::string result;
+    if (failed(*request)) {
+        FileTool::FileLog(request->error(), LogLevel::Error);
+        result = code(*request);
+    } else {
+        result = request->text();
+    }
+    if (callBackStr) callBackStr(std::any(result), std::any(body));
+}
+
+platform::Routine postDataSyncGzip(std::string url, std::string body, VeskCallBack::CallBackByOneObj callBackStr,
+                                   std::optional<int> timeout, bool isJson,
+                                   VeskCallBack::CallBackByTwoObj refreshProgress) {
+    auto request = textPost(url, std::move(body), timeout, isJson);
+    // The body goes up uncompressed all the same: the server reads this header as the sign
+    // of a download request and answers with a gzip stream.
+    if (isJson) request->SetRequestHeader("Content-Encoding", "gzip");
+    const DateTime start = DateTime::now();
+    request->SendWebRequest();
+    while (!request->isDone()) {
+        if (refreshProgress) refreshProgress(std::any(request->downloadedBytes()), std::any(request->downloadProgress()));
+        co_await platform::endOfFrame();
+    }
+    std::string result;
+    if (failed(*request)) {
+        FileTool::FileLog(request->error(), LogLevel::Error);
+        result = code(*request);
+    } else if (auto text = Gunzip(request->data())) {
+        result = std::move(*text);
+        FileTool::FileLog(TimingEntry(start, DateTime::now(), "postDataSync", CharacterCount(request->data()), url),
+                          LogLevel::Info, true);
+        FileTool::FileLog(std::to_string(request->data().size()) + "**" + url, LogLevel::Debug);
+    } else {
+        // A reply that does not inflate completely is no usable answer: half a table list
+        // must never be merged as if it were the whole.
+        FileTool::FileLog("The reply of " + url + " is not a complete gzip stream (" +
+                              std::to_string(request->data().size()) + " bytes)",
+                          LogLevel::Error);
+        result = std::string(ConstVar::NetWorkErrorStr);
+    }
+    if (callBackStr) callBackStr(std::any(result));
+}
+
+platform::Routine getDataSync(std::string url, VeskCallBack::CallBackByOneObj callBackStr, std::optional<int> timeout) {
+    auto request = textGet(url, timeout);
+    request->SendWebRequest();
+    while (!request->isDone()) co_await platform::nextFrame();
+    std::string result;
+    if (failed(*request)) {
+        FileTool::FileLog(request->error(), LogLevel::Error);
+        result = code(*request);
+    } else {
+        result = request->text();
+    }
+    if (callBackStr) callBackStr(std::any(result));
+}
+
+platform::Routine getDataSync1(std::string url, std::optional<int> timeout, std::shared_ptr<std::string> reply) {
+    auto request = textGet(url, timeout);
+    request->SendWebRequest();
+    while (!request->isDone()) co_await platform::nextFrame();
+    std::string result;
+    if (failed(*request)) {
+        FileTool::FileLog(request->error(), LogLevel::Error);
+        result = code(*request);
+    } else {
+        result = request->text();
+    }
+    if (reply) *reply = std::move(result);
+}
+
+platform::Routine ShowDownloadProgress(std::shared_ptr<WebRequest> webRequest,
+                                       VeskCallBack::CallBackByTwoObj refreshProgress) {
+    while (webRequest && !webRequest->isDone()) {
+        if (refreshProgress)
+            refreshProgress(std::any(webRequest->downloadedBytes()), std::any(webRequest->downloadProgress()));
+        co_await platform::endOfFrame();
+    }
+}
+
+// ---- Files ---------------------------------------------------------------------------------------
+
+void downAttachmentDataAsync(const std::string& url, const std::string& attachDir,
+                             VeskCallBack::CallBackByOneString successCallback,
+                             VeskCallBack::CallBackByOneString failCallback) {
+    targetDir = attachDir;
+    const std::string fileName = lastStep(url);
+    if (!IsBareFileName(fileName)) {
+        refuseName(fileName, "the download of " + url);
+        if (failCallback) failCallback(fileName);
+        return;
+    }
+    const std::string path = joinPath(attachDir, fileName);
+    std::string thumbnail;
+    if (const auto dot = fileName.rfind('.'); dot != std::string::npos)
+        thumbnail = joinPath(attachDir, fileName.substr(0, dot) + "_small" + fileName.substr(dot));
+    WwwTool::RequestTexture(
+        host(), url,
+        [=](std::any handler) {
+            const auto texture = std::any_cast<std::shared_ptr<const DownloadHandlerTexture>>(handler);
+            FileTool::FileWriteImagePhone(path, texture->data);
+            if (!thumbnail.empty() && gThumbnailWriter)
+                gThumbnailWriter(texture->data, thumbnail, texture->width, texture->height, kThumbnailSize);
+            if (successCallback) successCallback(fileName);
+            FileTool::FileLog("File " + fileName + " download success", LogLevel::Debug);
+        },
+        [=](std::any request) {
+            if (failCallback) failCallback(fileName);
+            FileTool::FileLog("File " + url + " download fail," + errorOf(request), LogLevel::Error);
+        });
+}
+
+void downPDFAttachmentDataAsync(const std::string& url, const std::string& attachDir,
+                                VeskCallBack::CallBackByOneString successCallback,
+                                VeskCallBack::CallBackByOneString failCallback) {
+    targetDir = attachDir;
+    const std::string fileName = lastStep(url);
+    if (!IsBareFileName(fileName)) {
+        refuseName(fileName, "the download of " + url);
+        if (failCallback) failCallback(fileName);
+        return;
+    }
+    const std::string path = joinPath(attachDir, fileName);
+    WwwTool::RequestUrl(
+        host(), url,
+        [=](std::any request) {
+            FileTool::SaveFile(path, requestOf(request)->data());
+            if (successCallback) successCallback(fileName);
+            FileTool::FileLog("File " + fileName + " download success", LogLevel::Debug);
+        },
+        [=](std::any request) {
+            if (failCallback) failCallback(fileName);
+            FileTool::FileLog("File " + url + " download fail," + errorOf(request), LogLevel::Error);
+        });
+}
+
+void uploadAttachmentDataAsync1(const std::string& url, const std::string& attachDir, const std::string& filename,
+                                VeskCallBack::CallBackByOneString successCallback,
+                                VeskCallBack::CallBackByOneString failCallback) {
+    if (!IsBareFileName(filename)) {
+        refuseName(filename, "the upload to " + url);
+        return;
+    }
+    const std::string path = joinPath(attachDir, filename);
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) {
+        FileTool::FileLog("File " + path + " not exist", LogLevel::Error);
+        return;
+    }
+    WWWForm form;
+    form.AddBinaryData("file", bytes, filename, "application/octet-stream");
+    uploadFile(url, form, filename, std::move(successCallback), std::move(failCallback));
+}
+
+void uploadAttachmentDataAsync(const std::string& url, const std::string& attachDir, const std::string& filename) {
+    if (!IsBareFileName(filename)) {
+        refuseName(filename, "the upload to " + url);
+        return;
+    }
+    // Sending a file that cannot be read would replace the server's copy with nothing.
+    const std::string path = joinPath(attachDir, filename);
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) {
+        FileTool::FileLog("File " + path + " not exist", LogLevel::Error);
+        return;
+    }
+    WWWForm form;
+    form.AddBinaryData("file", bytes, filename);
+    uploadFile(url, form, filename, nullptr, nullptr);
+}
+
+void uploadFile(const std::string& url, const WWWForm& wwwForm, const std::string& filename,
+                VeskCallBack::CallBackByOneString successCallback, VeskCallBack::CallBackByOneString failCallback) {
+    WwwTool::PostUrl(
+        host(), url, wwwForm,
+        [=](std::any) {
+            if (successCallback) successCallback(filename);
+            FileTool::FileLog("File " + filename + " upload success", LogLevel::Debug);
+        },
+        [=](std::any request) {
+            if (failCallback) failCallback(filename);
+            FileTool::FileLog("File " + url + " upload fail," + errorOf(request), LogLevel::Error);
+        });
+}
+
+platform::Routine upload(std::string url, WWWForm wwwForm, std::string filename,
+                         VeskCallBack::CallBackByOneString successCallback,
+                         VeskCallBack::CallBackByOneString failCallback) {
+    auto request = WwwTool::PostUrl(url, wwwForm);
+    request->SendWebRequest();
+    while (!request->isDone()) co_await platform::nextFrame();
+    if (WwwTool::Failed(*request)) {
+        if (failCallback) failCallback(filename);
+        FileTool::FileLog("File " + url + " upload fail," + request->error(), LogLevel::Error);
+    } else {
+        if (successCallback) successCallback(filename);
+        FileTool::FileLog("File " + filename + " upload success", LogLevel::Debug);
+    }
+}
+
+// ---- Shared helpers ------------------------------------------------------------------------------
+
+bool IsBareFileName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+std::optional<std::string> Gunzip(const std::string& bytes) {
+    if (bytes.empty()) return std::nullopt;
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    std::string out;
+    char chunk[64 * 1024];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) break;
+        out.append(chunk, sizeof chunk - stream.avail_out);
+    }
+    // Complete means the stream's own end (its check value read and right) and nothing after
+    // it: a stream cut short stops with Z_BUF_ERROR, a damaged one with Z_DATA_ERROR.
+    const bool complete = status == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    if (!complete) return std::nullopt;
+    return out;
+}
+
+std::string TimingEntry(const DateTime& from, const DateTime& to, const std::string& method, std::size_t characters,
+                        const std::string& url) {
+    const int64_t elapsedMs = to - from;
+    const int64_t minutes = elapsedMs / 60000 % 60;
+    const int64_t seconds = elapsedMs / 1000 % 60;
+    return "==>method " + method + " from " + from.format("HH:mm:ss") + " to " + to.format("HH:mm:ss") + " used " +
+           std::to_string(minutes) + "min and " + std::to_string(seconds) + "s at scene ,\r\ndownload " +
+           std::to_string(characters) + " data from " + url;
+}
+
+std::size_t CharacterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) == 0x80) continue;  // continuation byte
+        count += (c >= 0xF0) ? 2 : 1;       // beyond the basic plane: a surrogate pair
+    }
+    return count;
+}
+
+}  // namespace HttpUtil
