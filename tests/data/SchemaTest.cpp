@@ -689,7 +689,7 @@ TEST(SchemaPatchScripts, RequestStatusFragmentIsLiteralInTheUnitViewScript) {
 
 TEST(SeedList, NamesTheDatabaseAndTheScheduleDocuments) {
     // Entries are used untrimmed, so the list has no blanks and no final line break.
-    std::string text = readText(kResources / "cfg");
+    std::string text = readText(kResources / "cfg.txt");
     std::vector<std::string> entries;
     for (size_t start = 0;;) {
         size_t comma = text.find(',', start);
