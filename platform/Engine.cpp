@@ -58,6 +58,8 @@ Engine::Engine()
 
 Engine::~Engine() {
     teardown();
+    busyChecks_.clear();
+    extensions_.clear();
     if (currentEngine == this) currentEngine = nullptr;
 }
 
@@ -261,6 +263,7 @@ void Engine::runFrame() {
 
     phase_ = FramePhase::ImmediatePass;
     runComponents(&Component::immediatePass);
+    hooks_[static_cast<std::size_t>(FramePhase::ImmediatePass)].emit();
 
     phase_ = FramePhase::EndOfFrame;
     endOfFrame();
@@ -290,8 +293,12 @@ void Engine::endOfFrame() {
 bool Engine::idle() const {
     // Workers before the queue: a worker posts its result before it counts as done, so once
     // the pool reads idle every result is already in the queue.
-    return !scheduler_->busy() && !tweens_->busy() && workers().idle() && pendingMainThreadActions() == 0 &&
-           destroyNodes_.empty() && destroyComponents_.empty() && !sceneRequest_;
+    if (scheduler_->busy() || tweens_->busy() || !workers().idle() || pendingMainThreadActions() != 0 ||
+        !destroyNodes_.empty() || !destroyComponents_.empty() || sceneRequest_)
+        return false;
+    for (const auto& busy : busyChecks_)
+        if (busy()) return false;
+    return true;
 }
 
 int Engine::run() {

@@ -33,7 +33,8 @@ class TemplateBuilder;
 //   LateUpdates    lateUpdate() of every component.
 //   Layout         layout hooks (the rectangle layer rebuilds what changed).
 //   Draw           draw hooks (the renderer; nothing when headless).
-//   ImmediatePass  immediatePass() of every component.
+//   ImmediatePass  immediatePass() of every component, then the immediate-pass hooks (the
+//                  renderer draws what the overlay recorded).
 //   EndOfFrame     routines waiting for the end of the frame; then the destroys asked for
 //                  during the frame; then a scene load asked for during the frame; then the
 //                  quit notification, when the app was asked to quit.
@@ -117,12 +118,27 @@ public:
 
     const Time& time() const { return time_; }
     FramePhase phase() const { return phase_; }
-    // Hooks of the phases that belong to other layers (input, layout, draw).
+    // Hooks of the phases that belong to other layers (input, layout, draw, immediate pass).
     Signal<>& phaseHook(FramePhase phase) { return hooks_[static_cast<std::size_t>(phase)]; }
 
+    // Per-engine state of a later layer (the canvas UI keeps its input, events and overlay
+    // here): made on first use with this engine, destroyed with it after its tree is gone.
+    template <class T>
+    T& extension() {
+        static const char key = 0;
+        for (auto& [k, p] : extensions_)
+            if (k == &key) return *static_cast<T*>(p.get());
+        auto made = std::make_shared<T>(*this);
+        extensions_.emplace_back(&key, made);
+        return *made;
+    }
+
     // Nothing pending: no routine (but those exempted), no tween, no queued main-thread
-    // action, no worker item, no destroy and no scene load.
+    // action, no worker item, no destroy and no scene load, and nothing a later layer reports
+    // as pending (input queued for the next frame).
     bool idle() const;
+    // Adds such a report; it is asked on every idle() for the engine's life.
+    void addBusyCheck(std::function<bool()> busy) { busyChecks_.push_back(std::move(busy)); }
 
     // --- scenes
     // Loads the scene "Scenes/<name>" at the end of this frame, replacing the active scene's
@@ -189,6 +205,8 @@ private:
     std::unique_ptr<SceneRequest> sceneRequest_;
     Signal<const std::string&> sceneLoaded_;
     bool tearingDown_ = false;
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> extensions_;
+    std::vector<std::function<bool()>> busyChecks_;
 };
 
 Engine& engine();

@@ -5,10 +5,15 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform {
 
-Node::Node(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+Node::Node(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), rect_(std::make_unique<RectTransform>(*this)) {}
+
+Vec2 Node::anchoredPosition() const { return rect_->anchoredPosition(); }
+void Node::setAnchoredPosition(Vec2 position) { rect_->setAnchoredPosition(position); }
 
 Node::~Node() = default;
 

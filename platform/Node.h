@@ -10,6 +10,7 @@ namespace platform {
 
 class Component;
 class Engine;
+class RectTransform;
 namespace detail {
 class TemplateBuilder;
 }
@@ -72,10 +73,15 @@ public:
     // from an inactive node, whose components do not run.
     Vec3 localScale() const { return scale_; }
     void setLocalScale(Vec3 scale) { scale_ = scale; }
-    // Position of the node's anchor point relative to its parent's. The rectangle layer keeps
-    // this value as part of the node's rectangle; these two accessors stay its interface.
-    Vec2 anchoredPosition() const { return anchoredPosition_; }
-    void setAnchoredPosition(Vec2 position) { anchoredPosition_ = position; }
+    // Position of the node's anchor point relative to its parent's; part of the node's rectangle
+    // (platform/ui/RectTransform.h), which every node has.
+    Vec2 anchoredPosition() const;
+    void setAnchoredPosition(Vec2 position);
+    RectTransform& rectTransform() const { return *rect_; }
+
+    // A free label that screens may write and read (rows mark their kind in it).
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
 
     // --- components
     template <class T, class... Args>
@@ -149,7 +155,8 @@ private:
     bool destroyQueued_ = false;
     bool dying_ = false;
     Vec3 scale_{1, 1, 1};
-    Vec2 anchoredPosition_{};
+    std::unique_ptr<RectTransform> rect_;
+    std::string tag_;
 };
 
 // A new empty node under parent (as its last child), or a root of the active scene.

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
 #include "platform/Resources.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform {
 namespace {
@@ -71,6 +72,12 @@ private:
         std::string where;
     };
 
+    static std::set<std::string> withRectKeys(std::set<std::string> keys) {
+        keys.insert({"anchorMin", "anchorMax", "pivot", "sizeDelta", "anchoredPosition", "offsetMin", "offsetMax",
+                     "rotation"});
+        return keys;
+    }
+
     static void checkKeys(const Json& j, const std::set<std::string>& allowed, const std::string& where) {
         for (const auto& [key, value] : j.items())
             if (!allowed.count(key)) throw TemplateError(where + ": unknown key \"" + key + "\"");
@@ -81,9 +88,9 @@ private:
             throw TemplateError(where + ": \"scale\" must be [x, y, z]");
         return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     }
-    static Vec2 readVec2(const Json& j, const std::string& where) {
+    static Vec2 readVec2(const Json& j, const std::string& where, const char* key) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-            throw TemplateError(where + ": \"anchoredPosition\" must be [x, y]");
+            throw TemplateError(where + ": \"" + key + "\" must be [x, y]");
         return {j[0].get<float>(), j[1].get<float>()};
     }
 
@@ -93,7 +100,27 @@ private:
             node.activeSelf_ = it->get<bool>();
         }
         if (auto it = j.find("scale"); it != j.end()) node.scale_ = readVec3(*it, where);
-        if (auto it = j.find("anchoredPosition"); it != j.end()) node.anchoredPosition_ = readVec2(*it, where);
+        if (auto it = j.find("tag"); it != j.end()) {
+            if (!it->is_string()) throw TemplateError(where + ": \"tag\" must be a text");
+            node.tag_ = it->get<std::string>();
+        }
+        // The rectangle, in this order, so that edge offsets apply to the anchors, pivot and
+        // size given beside them.
+        RectTransform& rect = node.rectTransform();
+        auto vec = [&](const char* key, void (RectTransform::*set)(Vec2)) {
+            if (auto it = j.find(key); it != j.end()) (rect.*set)(readVec2(*it, where, key));
+        };
+        vec("anchorMin", &RectTransform::setAnchorMin);
+        vec("anchorMax", &RectTransform::setAnchorMax);
+        vec("pivot", &RectTransform::setPivot);
+        vec("sizeDelta", &RectTransform::setSizeDelta);
+        vec("anchoredPosition", &RectTransform::setAnchoredPosition);
+        vec("offsetMin", &RectTransform::setOffsetMin);
+        vec("offsetMax", &RectTransform::setOffsetMax);
+        if (auto it = j.find("rotation"); it != j.end()) {
+            if (!it->is_number()) throw TemplateError(where + ": \"rotation\" must be a number of degrees");
+            rect.setRotation(it->get<float>());
+        }
     }
 
     std::unique_ptr<Node> buildNode(const Json& j, Node* scope, const std::string& file) {
@@ -107,8 +134,8 @@ private:
 
         if (auto t = j.find("template"); t != j.end()) {
             // A nested template: its root takes this entry's place; the entry may rename it and
-            // set its activity, scale and position, nothing else.
-            checkKeys(j, {"name", "template", "active", "scale", "anchoredPosition", "comment"}, where);
+            // set its activity, scale, tag and rectangle, nothing else.
+            checkKeys(j, withRectKeys({"name", "template", "active", "scale", "tag", "comment"}), where);
             if (!t->is_string()) throw TemplateError(where + ": \"template\" must be a resource path");
             auto nested = buildFile(t->get<std::string>());
             nested->name_ = name;
@@ -116,7 +143,7 @@ private:
             return nested;
         }
 
-        checkKeys(j, {"name", "active", "scale", "anchoredPosition", "components", "children", "comment"}, where);
+        checkKeys(j, withRectKeys({"name", "active", "scale", "tag", "components", "children", "comment"}), where);
         auto node = engine_.makeDetached(name);
         Node* self = node.get();
         Node* scopeRoot = scope ? scope : self;

@@ -46,6 +46,8 @@ class TemplateValue {
 public:
     TemplateValue(const nlohmann::ordered_json& json, Node& scope) : json_(json), scope_(scope) {}
     const nlohmann::ordered_json& json() const { return json_; }
+    // The template root that references are resolved in (for reading nested values).
+    Node& scope() const { return scope_; }
     // The node a reference names (null for JSON null); throws TemplateError when it is not a
     // reference or names no node.
     Node* node() const;

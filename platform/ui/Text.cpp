@@ -1,0 +1,55 @@
+#include "platform/ui/Text.h"
+
+#include <limits>
+
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Utf.h"
+
+namespace platform::ui {
+
+Text::Text() { setColor({0.2f, 0.2f, 0.2f, 1}); }
+
+std::vector<TextRun> Text::runs() const {
+    if (richText_) return parseRichText(text_);
+    TextRun r;
+    r.text = decodeUtf8(text_);
+    return {r};
+}
+
+TextExtent Text::measure(float wrapWidth) const {
+    Cached& c = cache_[wrapWidth > 0 ? 1 : 0];
+    const TextStyle s = style();
+    const TextMeasurer* m = &textMeasurer();
+    if (c.valid && c.text == text_ && c.rich == richText_ && c.wrap == wrapWidth && c.measurer == m &&
+        c.style.size == s.size && c.style.style == s.style && c.style.font == s.font &&
+        c.style.lineSpacing == s.lineSpacing)
+        return c.extent;
+    std::vector<TextRun> r = runs();
+    if (r.size() == 1 && r[0].text.empty()) r.clear();
+    c = {text_, s, richText_, wrapWidth, m, measureText(r, s, wrapWidth), true};
+    return c.extent;
+}
+
+float Text::preferredWidth() const { return measure(0).width; }
+
+float Text::preferredHeight() const {
+    const float wrap = hOverflow_ == HorizontalOverflow::Wrap ? std::max(rectTransform().width(), 1e-3f) : 0.f;
+    return measure(wrap).height;
+}
+
+Component& Text::cloneOnto(Node& target) const {
+    auto& c = target.addComponent<Text>();
+    c.copyGraphic(*this);
+    c.text_ = text_;
+    c.fontSize_ = fontSize_;
+    c.font_ = font_;
+    c.fontStyle_ = fontStyle_;
+    c.richText_ = richText_;
+    c.alignment_ = alignment_;
+    c.hOverflow_ = hOverflow_;
+    c.vOverflow_ = vOverflow_;
+    c.lineSpacing_ = lineSpacing_;
+    return c;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,79 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/TextMetrics.h"
+
+namespace platform::ui {
+
+enum class HorizontalOverflow { Wrap, Overflow };
+enum class VerticalOverflow { Truncate, Overflow };
+
+// A text label. With rich text on (the default) the tags listed at parseRichText() style the
+// text and are not shown; text() is the text as set, plainText() the text as shown.
+class Text : public Graphic, public LayoutSource {
+public:
+    Text();
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
+    std::string plainText() const { return richText_ ? stripRichText(text_) : text_; }
+    std::vector<TextRun> runs() const;
+
+    int fontSize() const { return fontSize_; }
+    void setFontSize(int size) { fontSize_ = size; }
+    const std::string& font() const { return font_; }
+    void setFont(std::string font) { font_ = std::move(font); }
+    FontStyle fontStyle() const { return fontStyle_; }
+    void setFontStyle(FontStyle s) { fontStyle_ = s; }
+    bool richText() const { return richText_; }
+    void setRichText(bool on) { richText_ = on; }
+    TextAnchor alignment() const { return alignment_; }
+    void setAlignment(TextAnchor a) { alignment_ = a; }
+    HorizontalOverflow horizontalOverflow() const { return hOverflow_; }
+    void setHorizontalOverflow(HorizontalOverflow o) { hOverflow_ = o; }
+    VerticalOverflow verticalOverflow() const { return vOverflow_; }
+    void setVerticalOverflow(VerticalOverflow o) { vOverflow_ = o; }
+    float lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(float s) { lineSpacing_ = s; }
+
+    // The width of the longest line, unwrapped.
+    float preferredWidth() const;
+    // The height of all lines, wrapped at the rectangle's width when wrapping is on.
+    float preferredHeight() const;
+
+    float minSize(int) const override { return 0; }
+    float preferredSize(int axis) const override { return axis == 0 ? preferredWidth() : preferredHeight(); }
+    float flexibleSize(int) const override { return -1; }
+
+    Component& cloneOnto(Node& target) const override;
+
+private:
+    TextExtent measure(float wrapWidth) const;
+    TextStyle style() const { return {static_cast<float>(fontSize_), fontStyle_, font_, lineSpacing_}; }
+
+    std::string text_;
+    int fontSize_ = 14;
+    std::string font_;
+    FontStyle fontStyle_ = FontStyle::Normal;
+    bool richText_ = true;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    HorizontalOverflow hOverflow_ = HorizontalOverflow::Wrap;
+    VerticalOverflow vOverflow_ = VerticalOverflow::Truncate;
+    float lineSpacing_ = 1;
+
+    // The last measure, kept while nothing it depends on changed (layout asks every frame).
+    struct Cached {
+        std::string text;
+        TextStyle style;
+        bool rich = true;
+        float wrap = -1;
+        const TextMeasurer* measurer = nullptr;
+        TextExtent extent;
+        bool valid = false;
+    };
+    mutable Cached cache_[2];
+};
+
+}  // namespace platform::ui

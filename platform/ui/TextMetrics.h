@@ -1,0 +1,74 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace platform::ui {
+
+// A stretch of text with one look, after the rich-text tags were read.
+struct TextRun {
+    std::u32string text;
+    std::optional<Color> color;  // none: the label's own colour
+    float size = 0;              // 0: the label's own font size
+    bool bold = false;
+    bool italic = false;
+};
+
+// Reads the rich-text tags <color=red>, <color='red'>, <color="red">, <color=#rrggbb>,
+// <color=#rrggbbaa>, <size=30>, <b>, <i> and their closing tags. A tag that is not one of these,
+// or a closing tag that does not close the innermost open one, is ordinary text; a tag still
+// open at the end applies to the end.
+std::vector<TextRun> parseRichText(std::string_view text);
+// The text as shown: with the recognised tags taken out.
+std::string stripRichText(std::string_view text);
+// A colour by name (red, green, blue, black, white, yellow, cyan, magenta, grey, gray, orange,
+// purple, brown, lime, navy, olive, silver, teal, maroon, aqua, fuchsia, lightblue, darkblue),
+// #rrggbb or #rrggbbaa.
+std::optional<Color> parseColor(std::string_view text);
+
+// Glyph measures behind every text size: headless, a fixed metric; the renderer installs one
+// that measures the real font.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    virtual float advance(char32_t c, float fontSize, FontStyle style, const std::string& font) const = 0;
+    virtual float lineHeight(float fontSize, const std::string& font) const = 0;
+};
+
+// The headless metric: every character advances half the font size, except East Asian wide
+// characters (a full font size) and carriage returns, zero-width and combining marks
+// (nothing); a line is 1.2 font sizes high. Style and font do not matter.
+class FixedTextMeasurer : public TextMeasurer {
+public:
+    float advance(char32_t c, float fontSize, FontStyle style, const std::string& font) const override;
+    float lineHeight(float fontSize, const std::string& font) const override;
+};
+
+void setTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
+const TextMeasurer& textMeasurer();
+
+struct TextExtent {
+    float width = 0;
+    float height = 0;
+    int lines = 0;
+};
+
+struct TextStyle {
+    float size = 14;
+    FontStyle style = FontStyle::Normal;
+    std::string font;
+    float lineSpacing = 1;
+};
+
+// The size of the runs laid out in lines: broken at "\n", and, when wrapWidth > 0, at the last
+// space before a line would grow wider than wrapWidth (a word longer than a line is broken
+// between characters). Spaces at the end of a line do not count to its width. A line is as
+// high as its largest character's line height times the line spacing. An empty text has no
+// line and no size.
+TextExtent measureText(const std::vector<TextRun>& runs, const TextStyle& style, float wrapWidth);
+
+}  // namespace platform::ui

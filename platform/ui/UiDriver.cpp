@@ -1,0 +1,183 @@
+#include "platform/ui/UiDriver.h"
+
+#include "platform/Engine.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiSystem.h"
+
+namespace platform::ui {
+namespace {
+
+constexpr int touchId = 0;
+
+Node* findNamed(Node& n, std::string_view name, std::string_view rest) {
+    if (n.alive() && n.name() == name) {
+        if (rest.empty()) return &n;
+        if (Node* below = n.find(rest)) return below;
+    }
+    for (std::size_t i = 0; i < n.childCount(); ++i)
+        if (Node* found = findNamed(*n.child(i), name, rest)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+bool isVisible(const Node& node) {
+    if (!node.alive() || !node.activeInHierarchy()) return false;
+    for (const Node* n = &node; n; n = n->parent()) {
+        const Vec3 s = n->localScale();
+        if (s.x == 0 || s.y == 0 || s.z == 0) return false;
+    }
+    return true;
+}
+
+Node* UiDriver::tryFind(std::string_view nameOrPath) const {
+    const auto slash = nameOrPath.find('/');
+    const std::string_view first = nameOrPath.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : nameOrPath.substr(slash + 1);
+    if (first.empty()) return nullptr;
+    for (Node* root : Engine::current().roots())
+        if (Node* n = findNamed(*root, first, rest)) return n;
+    return nullptr;
+}
+
+Node& UiDriver::find(std::string_view nameOrPath) const {
+    if (Node* n = tryFind(nameOrPath)) return *n;
+    throw UiDriverError("No element '" + std::string(nameOrPath) + "'");
+}
+
+void UiDriver::tapAt(Vec2 p) {
+    input().touchDown(touchId, p);
+    step_.frames(1);
+    input().touchUp(touchId);
+    step_.frames(1);
+}
+
+void UiDriver::tap(Node& node) {
+    if (!isVisible(node)) throw UiDriverError("Cannot tap '" + node.path() + "': it is not visible");
+    const Vec2 p = node.rectTransform().screenRect().center();
+    Node* hit = UiSystem::of(node.engine()).raycast(p);
+    if (!hit)
+        throw UiDriverError("Cannot tap '" + node.path() + "': nothing at its centre takes taps");
+    if (hit != &node && !hit->isDescendantOf(node))
+        throw UiDriverError("Cannot tap '" + node.path() + "': '" + hit->path() + "' covers its centre");
+    tapAt(p);
+}
+
+void UiDriver::type(Node& node, std::string_view text, bool submit) {
+    auto* field = node.getComponent<InputField>();
+    if (!field) throw UiDriverError("'" + node.path() + "' is not an input field");
+    tap(node);
+    if (!field->isFocused()) throw UiDriverError("The input field '" + node.path() + "' did not take the focus");
+    input().typeText(text);
+    step_.frames(1);
+    if (submit) {
+        input().tapKey(Key::Return);
+    } else {
+        Weak<Node> w(&node);
+        input().queueAction([w] {
+            EventSystem& es = eventSystem();
+            if (w.get() && es.selected() == w.get()) es.setSelected(nullptr);
+        });
+    }
+    step_.frames(1);
+}
+
+void UiDriver::setToggle(Node& node, bool on) {
+    auto* t = node.getComponent<Toggle>();
+    if (!t) throw UiDriverError("'" + node.path() + "' is not a toggle");
+    if (t->isOn() == on) return;
+    tap(node);
+    if (t->isOn() != on)
+        throw UiDriverError("The toggle '" + node.path() + "' did not turn " + (on ? "on" : "off"));
+}
+
+void UiDriver::pick(Node& node, std::string_view optionText) {
+    auto* d = node.getComponent<Dropdown>();
+    if (!d) throw UiDriverError("'" + node.path() + "' is not a dropdown");
+    std::string all;
+    for (std::size_t i = 0; i < d->options().size(); ++i) {
+        if (d->options()[i]->text == optionText) {
+            pickIndex(node, static_cast<int>(i));
+            return;
+        }
+        all += (all.empty() ? "" : ", ") + d->options()[i]->text;
+    }
+    throw UiDriverError("The dropdown '" + node.path() + "' has no option '" + std::string(optionText) + "' (it has: " +
+                        all + ")");
+}
+
+void UiDriver::pick(Node& node, int index) {
+    auto* d = node.getComponent<Dropdown>();
+    if (!d) throw UiDriverError("'" + node.path() + "' is not a dropdown");
+    if (index < 0 || index >= static_cast<int>(d->options().size()))
+        throw UiDriverError("The dropdown '" + node.path() + "' has no option " + std::to_string(index));
+    pickIndex(node, index);
+}
+
+void UiDriver::pickIndex(Node& node, int index) {
+    auto* d = node.getComponent<Dropdown>();
+    if (!d->isExpanded()) tap(node);
+    if (!d->isExpanded()) throw UiDriverError("The dropdown '" + node.path() + "' did not open");
+    const auto items = d->items();
+    if (index >= static_cast<int>(items.size())) throw UiDriverError("The list of '" + node.path() + "' lacks the item");
+    Node& item = items[index]->node();
+    if (auto* view = item.parent() ? item.parent()->getComponentInParent<ScrollView>() : nullptr;
+        view && item.isDescendantOf(*d->list()))
+        view->bringIntoView(item);
+    tap(item);
+    if (d->value() != index)
+        throw UiDriverError("Picking option " + std::to_string(index) + " of '" + node.path() + "' left the value at " +
+                            std::to_string(d->value()));
+}
+
+void UiDriver::dragAt(Vec2 from, Vec2 by, int steps) {
+    steps = std::max(1, steps);
+    input().touchDown(touchId, from);
+    step_.frames(1);
+    for (int i = 1; i <= steps; ++i) {
+        input().touchMove(touchId, from + by * (static_cast<float>(i) / steps));
+        step_.frames(1);
+    }
+    input().touchUp(touchId);
+    step_.frames(1);
+}
+
+void UiDriver::drag(Node& node, Vec2 by, int steps) {
+    if (!isVisible(node)) throw UiDriverError("Cannot drag '" + node.path() + "': it is not visible");
+    dragAt(node.rectTransform().screenRect().center(), by, steps);
+}
+
+std::string UiDriver::text(const Node& node, bool withTags) const {
+    if (const auto* t = node.getComponent<Text>()) return withTags ? t->text() : t->plainText();
+    if (const auto* f = node.getComponent<InputField>()) return f->text();
+    for (const Text* t : node.getComponentsInChildren<Text>(true)) return withTags ? t->text() : t->plainText();
+    throw UiDriverError("'" + node.path() + "' shows no text");
+}
+
+void UiDriver::pressOverlay(Rect rect) {
+    overlay().press(rect);
+    step_.frames(1);
+    for (const auto& c : overlay().commands())
+        if (c.kind == OverlayCommand::Kind::Button && c.rect == rect && c.pressed) return;
+    throw UiDriverError("No enabled overlay button was drawn at that rectangle");
+}
+
+void UiDriver::pressOverlay(std::string_view shownText) {
+    for (const auto& c : overlay().commands()) {
+        if (c.kind == OverlayCommand::Kind::Button && c.shownText() == shownText) {
+            pressOverlay(c.rect);
+            return;
+        }
+    }
+    throw UiDriverError("The overlay drew no button '" + std::string(shownText) + "' in the last frame");
+}
+
+}  // namespace platform::ui

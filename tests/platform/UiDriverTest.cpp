@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "platform/Templates.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiDriver.h"
+
+using namespace platform;
+using namespace platform::ui;
+using testing_support::Strings;
+
+namespace {
+
+// The screen of fixtures/Ui/Form.json, driven as a scene test would drive it.
+struct UiDriverTest : testing_support::UiFixture {
+    UiDriver ui{step};
+    Node* form = nullptr;
+    void SetUp() override {
+        form = instantiate("Ui/Form");
+        ASSERT_NE(form, nullptr);
+        step.frames(1);
+    }
+};
+
+}  // namespace
+
+TEST_F(UiDriverTest, FindsElementsByNameOrPathAndTellsWhatIsVisible) {
+    EXPECT_EQ(&ui.find("LoginBtn"), form->find("LoginBtn"));
+    EXPECT_EQ(&ui.find("Tabs/Major/Label"), form->find("Tabs/Major/Label"));
+    EXPECT_EQ(&ui.find("Major/Label"), form->find("Tabs/Major/Label")) << "a path may start anywhere";
+    EXPECT_EQ(ui.tryFind("Major/Nothing"), nullptr);
+    EXPECT_EQ(ui.tryFind(""), nullptr);
+    EXPECT_THROW(ui.find("NoSuchBtn"), UiDriverError);
+    EXPECT_EQ(&ui.get<Button>("LoginBtn"), form->find("LoginBtn")->getComponent<Button>());
+    EXPECT_THROW(ui.get<Toggle>("LoginBtn"), UiDriverError);
+
+    EXPECT_TRUE(ui.visible("LoginBtn"));
+    EXPECT_FALSE(ui.visible("Hidden")) << "collapsed by scale, though active";
+    EXPECT_TRUE(ui.find("Hidden").activeInHierarchy());
+    EXPECT_FALSE(ui.visible("Off"));
+    EXPECT_EQ(ui.text("Title"), "Sign in now");
+    EXPECT_EQ(ui.text("Title", true), "Sign in <color='red'>now</color>");
+    EXPECT_EQ(ui.text("LoginBtn"), "Sign in") << "the label below a button";
+}
+
+TEST_F(UiDriverTest, TapsTypesTogglesPicksAndDragsLikeAUser) {
+    int logins = 0;
+    ui.get<Button>("LoginBtn").onClick().connect([&] { ++logins; });
+    ui.tap("LoginBtn");
+    EXPECT_EQ(logins, 1);
+
+    Strings account;
+    auto& field = ui.get<InputField>("AccountInput");
+    field.onValueChanged().connect([&](const std::string& t) { account.push_back("changed:" + t); });
+    field.onEndEdit().connect([&](const std::string& t) { account.push_back("end:" + t); });
+    ui.type("AccountInput", "ann");
+    EXPECT_EQ(account, (Strings{"changed:a", "changed:an", "changed:ann", "end:ann"}));
+    EXPECT_EQ(ui.text("AccountInput/Text"), "ann");
+    EXPECT_FALSE(ui.find("AccountInput/Placeholder").getComponent<Graphic>()->enabled());
+    ui.type("AccountInput", "bob", true);
+    EXPECT_EQ(field.text(), "bob") << "typing replaces what the field held";
+    ui.type("NotesInput", "lost");
+    EXPECT_EQ(ui.text("NotesInput"), "kept") << "read-only";
+
+    ui.setToggle("Major", true);
+    EXPECT_FALSE(ui.get<Toggle>("Minor").isOn());
+    EXPECT_THROW(ui.setToggle("Major", false), UiDriverError) << "the group keeps one tab on";
+
+    std::vector<int> picked;
+    ui.get<Dropdown>("TypeDrop").onValueChanged().connect([&](int v) { picked.push_back(v); });
+    ui.pick("TypeDrop", "Maintenance");
+    ui.pick(ui.find("TypeDrop"), 0);
+    EXPECT_EQ(picked, (std::vector<int>{2, 0}));
+    EXPECT_EQ(ui.text("TypeDrop/Label"), "Minor");
+    EXPECT_EQ(ui.tryFind("TypeDrop/Dropdown List"), nullptr);
+    try {
+        ui.pick("TypeDrop", "Critical");
+        ADD_FAILURE() << "no such option";
+    } catch (const UiDriverError& e) {
+        EXPECT_NE(std::string(e.what()).find("Minor, Major, Maintenance"), std::string::npos) << e.what();
+    }
+
+    ui.drag(ui.find("List"), {0, 200});
+    EXPECT_EQ(ui.find("List/Content").anchoredPosition(), (Vec2{0, 160}));
+}
+
+TEST_F(UiDriverTest, AStepThatAUserCouldNotDoFails) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Covered", "'Form/Cover' covers its centre"},
+        {"Hidden", "it is not visible"},
+        {"Off", "it is not visible"},
+    };
+    for (const auto& [name, reason] : cases) {
+        try {
+            ui.tap(name);
+            ADD_FAILURE() << name;
+        } catch (const UiDriverError& e) {
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
+    }
+    ui.get<Button>("LoginBtn").setInteractable(false);
+    EXPECT_NO_THROW(ui.tap("LoginBtn")) << "a user can tap a dead button; it just does nothing";
+    ui.get<InputField>("AccountInput").setInteractable(false);
+    EXPECT_THROW(ui.type("AccountInput", "x"), UiDriverError);
+    EXPECT_THROW(ui.type("LoginBtn", "x"), UiDriverError);
+}
