@@ -1,0 +1,189 @@
+// The seed-file copy: what is packaged with the app (above all the prepared database) is put
+// into the data folder before a scene sets itself up.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "data/AppTool.h"
+#include "data/ConstVar.h"
+#include "data/FileTool.h"
+#include "host/UnDestoryWrapper.h"
+#include "platform/PackagedFiles.h"
+#include "platform/Resources.h"
+#include "sync/WwwTool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isDatabase(const std::string& source) {
+    std::string lower = source;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    constexpr std::string_view suffix = ".sqlite";
+    return lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<std::string> splitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return parts;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+// An empty database file is what SQLite leaves behind when something opened a missing one; it
+// must not count as a seed that is in place.
+bool targetMissing(const std::string& target, bool database) {
+    std::error_code ec;
+    if (!fs::exists(target, ec)) return true;
+    return database && fs::is_regular_file(target, ec) && fs::file_size(target, ec) == 0;
+}
+
+void createParentFolder(const std::string& target) {
+    std::error_code ec;
+    const fs::path parent = fs::path(target).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+}
+
+std::string escapeBlanks(std::string address) {
+    std::string out;
+    for (char c : address) {
+        if (c == ' ') out += "%20";
+        else out += c;
+    }
+    return out;
+}
+
+void markCopied(bool database) {
+    AppTool::SetInt(std::string(ConstVar::KeyIsAsync), -1);
+    if (database) AppTool::SetInt(std::string(ConstVar::KeyIsAsyncAllSuccess), 0);
+}
+
+// The transport's GET: the body goes to `path` only when the whole answer arrived.
+platform::Routine transportDownload(std::string url, std::string path, std::shared_ptr<bool> ok) {
+    auto request = WwwTool::Get(url);
+    request->SendWebRequest();
+    while (!request->isDone()) co_await platform::nextFrame();
+    if (request->result() != WebRequest::Result::Success) {
+        FileTool::FileLog("File " + url + " download fail," + request->error(), VarnuEnum::LogLevel::Error);
+        co_return;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(request->data().data(), static_cast<std::streamsize>(request->data().size()));
+    out.close();
+    *ok = static_cast<bool>(out);
+}
+
+}  // namespace
+
+void UnDestoryWrapper::CopyLocalData(CallBackFunction copyFileEnded) {
+    const std::optional<std::string> seedList = platform::textResource("cfg");
+    // Without the list nothing is copied, and a missing database only shows much later.
+    if (!seedList) FileTool::FileLog("the packaged seed list \"cfg\" is missing", VarnuEnum::LogLevel::Error);
+    const std::string list = seedList.value_or("");
+    const std::string targetRoot = FileTool::GetDirPath("");
+    // This run's downloads still running. Kept per run (copyCount counts those of every run),
+    // so that downloads of an earlier run that are still under way cannot end this run early
+    // or run its continuation twice.
+    auto pending = std::make_shared<int>(0);
+    std::vector<std::pair<std::string, std::string>> downloads;
+
+    for (const std::string& path : splitAtCommas(list)) {
+        if (path.empty()) continue;
+        const std::string source = platform::packagedFile(path);
+        const std::string target = targetRoot + path;
+        const bool database = isDatabase(source);
+
+        bool needed = targetMissing(target, database);
+        if (!needed && !database) {
+            const auto sourceTime = platform::fileLastWriteUtcMs(source);
+            const auto targetTime = platform::fileLastWriteUtcMs(target);
+            needed = sourceTime && targetTime && *sourceTime > *targetTime;
+        }
+        if (!needed) continue;
+
+        if (source.find("://") != std::string::npos) {
+            {
+                std::lock_guard lock(lockobj);
+                ++copyCount;
+            }
+            ++*pending;
+            FileTool::FileLog("copyfor Android==> " + source, VarnuEnum::LogLevel::Info);
+            downloads.emplace_back(source, target);
+            continue;
+        }
+
+        FileTool::FileLog("copy for Ios==> " + source + "\r\n" + target, VarnuEnum::LogLevel::Info);
+        if (!exists(source)) continue;
+        createParentFolder(target);
+        if (!platform::copyFileReplacing(source, target)) {
+            // The target is as it was; flags are only for a file that is really in place.
+            FileTool::FileLog("copy of " + source + " to " + target + " failed", VarnuEnum::LogLevel::Error);
+            continue;
+        }
+        markCopied(database);
+    }
+
+    if (downloads.empty()) {
+        if (copyFileEnded) copyFileEnded();
+        return;
+    }
+    // Started only once every download is counted, so a download that ends at once cannot
+    // take the count to zero while others are still to come.
+    for (auto& [source, target] : downloads) {
+        auto handle = startRoutine(_downLoadFile(source, target, copyFileEnded, pending));
+        if (handle.refused()) {
+            // The host cannot run routines (it is being taken down): count it as ended.
+            std::lock_guard lock(lockobj);
+            --copyCount;
+            if (--*pending <= 0 && copyFileEnded) copyFileEnded();
+        }
+    }
+}
+
+platform::Routine UnDestoryWrapper::_downLoadFile(std::string sourcePath, std::string dst,
+                                                  CallBackFunction copyFileEnded, std::shared_ptr<int> pending) {
+    // The answer goes to a file beside the target and is renamed into place only when it is
+    // complete: a failed or cut-off download must not leave a database that counts as present.
+    static int serial = 0;
+    const std::string temp = dst + "." + std::to_string(++serial) + ".download";
+    createParentFolder(dst);
+    auto ok = std::make_shared<bool>(false);
+    const FileDownload download = fileDownload ? fileDownload : FileDownload(transportDownload);
+    co_await download(escapeBlanks(sourcePath), temp, ok);
+
+    bool placed = false;
+    if (*ok) {
+        std::error_code ec;
+        fs::rename(temp, dst, ec);
+        placed = !ec;
+        if (ec) FileTool::FileLog("seed file " + dst + " could not be put in place: " + ec.message(),
+                                  VarnuEnum::LogLevel::Error);
+    } else {
+        FileTool::FileLog("seed file " + sourcePath + " was not downloaded", VarnuEnum::LogLevel::Error);
+    }
+    if (!placed) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+    }
+
+    bool last = false;
+    {
+        std::lock_guard lock(lockobj);
+        --copyCount;
+        last = --*pending <= 0;
+    }
+    if (placed) markCopied(isDatabase(sourcePath));
+    if (last && copyFileEnded) copyFileEnded();
+}

@@ -1,0 +1,182 @@
+#pragma once
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/DeviceInfoModel.h"
+#include "host/VeskCallBack.h"
+#include "platform/Component.h"
+#include "platform/Node.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/Signal.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/Text.h"
+
+class CheckAlertVisiable;
+class QorApi;
+
+// The application host: one object for the whole run that survives every scene load and owns
+// what all scenes share: the overlay canvas (spinner, progress bar, message boxes, toasts,
+// editors), the server-API component, the loading counter, the seed-file copy and the
+// automatic synchronisations after long offline or background stays. Everything reaches it
+// through QorVar::unDestoryWrapper or Instance(). Main thread only, except the loading counter.
+class UnDestoryWrapper : public platform::Component {
+public:
+    using CallBackFunction = VeskCallBack::CallBackFunction;
+
+    UnDestoryWrapper();
+
+    // Android runtime permissions asked for at start-up, in this order.
+    std::vector<std::string> strs{"android.permission.READ_EXTERNAL_STORAGE",
+                                  "android.permission.WRITE_EXTERNAL_STORAGE",
+                                  "android.permission.MOUNT_UNMOUNT_FILESYSTEMS"};
+
+    // ---- Creation and start-up
+
+    // The host, made from its template on first use; nothing once the app is quitting (code
+    // that may run at the very end, an alert view being destroyed, tests the result).
+    static UnDestoryWrapper* Instance();
+    // True once Init has run to its end (with the host it belongs to: a host that is destroyed
+    // takes it along, so a new engine starts uninitialised).
+    static inline bool _inited = false;
+    static inline bool _applicationIsQuitting = false;
+
+    // The one-time initialisation; returns at once when it has run.
+    void Init();
+
+    // ---- Template fields
+    platform::ui::CanvasScaler* RootScaler = nullptr;
+    // Parent of the spinner, the progress bar and every box, toast and editor the host opens.
+    platform::Node* GameUiMain = nullptr;
+    platform::Node* LoadingView = nullptr;
+    QorApi* CallApi = nullptr;
+    // Registry of the open alert views.
+    ::CheckAlertVisiable* CheckAlertVisiable = nullptr;
+    // The shared progress bar; its widget comes with the synchronisation's dialogs, the host
+    // holds its place.
+    platform::Node* processBar = nullptr;
+    // Where pooled list rows wait while their scene is not shown.
+    platform::Node* CacheObjRectTf = nullptr;
+
+    // The scene now shown (each scene sets it when it wakes); its name is the name it was
+    // loaded under.
+    platform::Weak<platform::Component> CurrentScene;
+    // The login scene's status label, which the synchronisation writes a network hint into.
+    platform::Weak<platform::ui::Text> Synctext;
+    // The main menu's "last synchronised" label; the host writes the time after a sync that
+    // went through while the main menu is shown.
+    platform::Weak<platform::ui::Text> SyncDate;
+
+    // Text of the last push notification received or opened.
+    static inline std::string extraMessage;
+
+    // ---- Loading counter: the spinner shows while it is 1 or more. Any thread.
+    static inline std::mutex lockLoading;
+    static inline int _loadingCount = 0;
+    static void ShowLoading();
+    // Minus one, or to 0 with hideAll; never below 0.
+    static void HideLoading(bool hideAll);
+
+    // ---- Battery, toasts, quitting
+    void BatteryCheck(CallBackFunction callback);
+    // A toast on the overlay root; nothing without one. The callback is not used.
+    void alert(const std::string& msg, bool autoTime = true, int showTime = 80, CallBackFunction callback = nullptr);
+    void alertError(const std::string& msg, bool autoTime = true, int showTime = 80,
+                    CallBackFunction callback = nullptr);
+    void alertSuccess(const std::string& msg, bool autoTime = true, int showTime = 80,
+                      CallBackFunction callback = nullptr);
+    void ExitApp();
+    void ExitApp(platform::Node*) {}
+    void CheckData() {}
+    // Set when the host itself ends the app, so the quit notification does not end it again.
+    bool ShouldExit = false;
+
+    // Writes the device description to the log.
+    void readPhoneInfo();
+    // Version check and push registration; not part of this build yet, but start-up already
+    // calls them at their places.
+    void CheckAppVersion() {}
+    void RegisterPush() {}
+    // The troubleshooting entry of the login scene; not part of this build yet.
+    void TroubleShoot() {}
+
+    // ---- Seed-file copy
+    static inline std::mutex lockobj;
+    // Seed-file downloads still running.
+    int copyCount = 0;
+    // Copies the packaged files named in the seed list "cfg" into the data folder; runs
+    // copyFileEnded (when given) once, after the last copy has finished.
+    void CopyLocalData(CallBackFunction copyFileEnded);
+
+    // How the host fetches by address: the seed files on a package reachable only that way,
+    // and the server probe. Tests install their own; null means the HTTP transport.
+    // A download writes the whole answer to `path` and sets *ok when it arrived complete.
+    using FileDownload = std::function<platform::Routine(std::string url, std::string path, std::shared_ptr<bool> ok)>;
+    // A probe sets *reached when the server answered at all (an HTTP error status counts).
+    using ServerProbe = std::function<platform::Routine(std::string url, std::shared_ptr<bool> reached)>;
+    static inline FileDownload fileDownload;
+    static inline ServerProbe serverProbe;
+
+    // ---- Frame loop, connectivity and background return
+    // Raised first in every frame once Init has run. OnFixedPerFrame is never raised.
+    platform::Signal<> OnPerFrame;
+    platform::Signal<> OnFixedPerFrame;
+
+    // Starts a synchronisation (full when flag) and shows its result; callback afterwards,
+    // whatever the result.
+    void Sync(bool flag, CallBackFunction callback);
+    void sortLayer();
+    void ToBackGround();
+    void ToForeBackGround();
+
+    // Whole seconds of real time since the app started.
+    int64_t _beginBackgroundTime = 0, _endBackgroundTime = 0, _backgroundTime = 0;
+    int64_t _beginOffLineTime = 0, _endOffLineTime = 0, _offlineTime = 0;
+    bool _isOffLineMode = false, _isBackgroundMode = false, _isOffLineBeforeBackground = false;
+
+    // A local-network probe is running.
+    bool _isCheckWifiNetWork = false;
+    // Guards the probe's result while it is written; never held across a wait.
+    static inline std::mutex lockCheckObj;
+    bool _wifiEnabled = true;
+    const double secondsWaiter30 = 30;
+    const double secondsWaiter10 = 10;
+
+    // Immediate-mode looks: the offline banner and the version label are made on first use,
+    // the Troubleshoot button's comes from the template.
+    std::optional<platform::ui::OverlayStyle> _NetworkStyle, _VersionStyle;
+    platform::ui::OverlayStyle _TroubleShootStyle;
+    platform::ui::Color _buttonColor1{0.3529412f, 0.60784316f, 0.7882353f, 1};
+
+    DeviceInfoModel _deviceModel;
+
+    // Registers the host's component types with the template reader.
+    static void RegisterComponents();
+
+protected:
+    void awake() override;
+    void update() override;
+    void immediatePass() override;
+    void onDestroy() override;
+
+private:
+    platform::Routine _downLoadFile(std::string sourcePath, std::string dst, CallBackFunction copyFileEnded,
+                                    std::shared_ptr<int> pending);
+    platform::Routine _checkWifi();
+    void offlineTiming();
+    void pauseChanged(bool paused);
+    bool onLoginScene() const;
+    std::string currentSceneName() const;
+    platform::ui::Canvas* hostCanvas() const;
+
+    static inline platform::Weak<UnDestoryWrapper> _instance;
+    platform::ScopedConnection quitConnection_;
+    platform::ScopedConnection pauseConnection_;
+};
