@@ -1,0 +1,666 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <filesystem>
+
+#include "platform/Application.h"
+#include "platform/Engine.h"
+#include "platform/EngineLog.h"
+#include "platform/Paths.h"
+#include "platform/render/Fonts.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Utf.h"
+
+namespace platform::render {
+
+namespace {
+
+Renderer* g_current = nullptr;
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+SDL_Color sdlColor(ui::Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
+
+ui::FontStyle combine(ui::FontStyle base, bool bold, bool italic) {
+    bold = bold || base == ui::FontStyle::Bold || base == ui::FontStyle::BoldAndItalic;
+    italic = italic || base == ui::FontStyle::Italic || base == ui::FontStyle::BoldAndItalic;
+    return bold && italic ? ui::FontStyle::BoldAndItalic
+           : bold         ? ui::FontStyle::Bold
+           : italic       ? ui::FontStyle::Italic
+                          : ui::FontStyle::Normal;
+}
+
+// Textures are kept bottom row first; SDL's rows run top down.
+std::vector<uint8_t> flipRows(const uint8_t* pixels, int width, int height, int pitch) {
+    std::vector<uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels + static_cast<std::size_t>(height - 1 - y) * pitch, width * 4,
+                    out.data() + static_cast<std::size_t>(y) * width * 4);
+    return out;
+}
+
+}  // namespace
+
+// A text to lay out and draw: runs in a screen rectangle (bottom-left origin, pixels).
+struct Renderer::TextBox {
+    std::vector<ui::TextRun> runs;
+    ui::Rect rect;
+    float fontSize = 14;  // pixels
+    ui::FontStyle style = ui::FontStyle::Normal;
+    std::string font;
+    float lineSpacing = 1;
+    ui::TextAnchor alignment = ui::TextAnchor::UpperLeft;
+    bool wrap = true;
+    bool truncate = true;
+    float scale = 1;      // run sizes are in layout units
+    ui::Color color;      // the label's colour, tint and fade applied
+    ui::Color runFactor;  // what a run's own colour is multiplied with
+};
+
+std::unique_ptr<Renderer> Renderer::offscreen(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        width = screen().width();
+        height = screen().height();
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        engineLog(LogType::Error, std::string("off-screen surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        engineLog(LogType::Error, std::string("software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> out(new Renderer());
+    out->init(r, surface);
+    return out;
+}
+
+std::unique_ptr<Renderer> Renderer::forWindow(SDL_Window* window) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        engineLog(LogType::Error, std::string("window renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> out(new Renderer());
+    out->init(r, nullptr);
+    return out;
+}
+
+bool Renderer::init(SDL_Renderer* renderer, SDL_Surface* surface) {
+    renderer_ = renderer;
+    surface_ = surface;
+    SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    fonts_ = sharedFonts();
+    if (fonts_->ok()) {
+        ui::setTextMeasurer(std::make_shared<TtfTextMeasurer>(fonts_));
+        replacedMeasurer_ = true;
+    } else {
+        engineLog(LogType::Warning, "text is drawn without fonts: " + fonts_->error());
+    }
+    ui::setSpriteLoader(loadSpriteFile);
+    g_current = this;
+    return true;
+}
+
+Renderer::~Renderer() {
+    detach();
+    for (auto& [k, s] : segments_) SDL_DestroyTexture(s.texture);
+    for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (replacedMeasurer_) ui::setTextMeasurer(std::make_shared<ui::FixedTextMeasurer>());
+    if (g_current == this) g_current = nullptr;
+}
+
+Renderer* Renderer::current() { return g_current; }
+
+void Renderer::resize(int width, int height) {
+    if (!surface_) {
+        SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+        return;
+    }
+    if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!r) {
+        if (surface) SDL_FreeSurface(surface);
+        return;
+    }
+    // Textures belong to their renderer.
+    for (auto& [k, s] : segments_) SDL_DestroyTexture(s.texture);
+    for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
+    segments_.clear();
+    textures_.clear();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    renderer_ = r;
+    surface_ = surface;
+    width_ = width;
+    height_ = height;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::drawFrame() {
+    if (surface_) resize(screen().width(), screen().height());
+    else SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (auto& [k, s] : segments_) s.used = false;
+    if (Engine::exists()) {
+        ui::UiSystem& ui = ui::UiSystem::current();
+        for (const ui::DrawItem& item : ui.drawList()) drawItem(item);
+        setClip(false, {});
+        for (const ui::OverlayCommand& c : ui.overlay().commands()) drawOverlay(c);
+    }
+    for (auto it = segments_.begin(); it != segments_.end();) {
+        if (it->second.used) {
+            ++it;
+        } else {
+            SDL_DestroyTexture(it->second.texture);
+            it = segments_.erase(it);
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!it->second.source.expired()) {
+            ++it;
+        } else {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        }
+    }
+}
+
+void Renderer::present() { SDL_RenderPresent(renderer_); }
+
+void Renderer::setClip(bool clipped, const ui::Rect& c) {
+    if (!clipped) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(c.x)), x1 = static_cast<int>(std::ceil(c.xMax()));
+    const int y0 = static_cast<int>(std::floor(height_ - c.yMax())), y1 = static_cast<int>(std::ceil(height_ - c.y));
+    // An empty clip would mean "no clip" to SDL; a rectangle outside the target hides all.
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+namespace {
+
+// Four corners (lower-left, upper-left, upper-right, lower-right, screen y up) with the part of
+// the texture they show (fractions, y up).
+void drawQuad(SDL_Renderer* r, int screenHeight, const std::array<Vec2, 4>& corners, ui::Color color, SDL_Texture* tex,
+              ui::Rect uv) {
+    const SDL_Color c = sdlColor(color);
+    const Vec2 tc[4] = {{uv.x, uv.y}, {uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = {{corners[i].x, screenHeight - corners[i].y}, c, {tc[i].x, 1.f - tc[i].y}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+}
+
+std::array<Vec2, 4> cornersOf(const Affine2& m, const ui::Rect& r) {
+    return {m.apply({r.x, r.y}), m.apply({r.x, r.yMax()}), m.apply({r.xMax(), r.yMax()}), m.apply({r.xMax(), r.y})};
+}
+
+}  // namespace
+
+void Renderer::drawItem(const ui::DrawItem& item) {
+    const ui::Graphic& g = *item.graphic;
+    if (auto* m = g.node().getComponent<ui::Mask>(); m && m->activeAndEnabled() && !m->showMaskGraphic()) return;
+    ui::Color color = g.color() * g.tint();
+    color.a *= g.fade();
+    setClip(item.clipped, item.clip);
+    if (auto* text = dynamic_cast<const ui::Text*>(&g)) {
+        drawText(*text, color);
+    } else if (auto* raw = dynamic_cast<const ui::RawImage*>(&g)) {
+        drawRawImage(*raw, color);
+    } else if (auto* image = dynamic_cast<const ui::Image*>(&g)) {
+        drawImage(*image, color);
+    } else if (color.a > 0) {
+        const auto& rt = g.node().rectTransform();
+        drawQuad(renderer_, height_, cornersOf(rt.localToScreen(), rt.rect()), color, nullptr, {0, 0, 1, 1});
+    }
+}
+
+void Renderer::drawImage(const ui::Image& image, ui::Color color) {
+    if (color.a <= 0) return;
+    const auto& rt = image.node().rectTransform();
+    const Affine2 m = rt.localToScreen();
+    ui::Rect r = rt.rect();
+    const std::shared_ptr<ui::Sprite>& sprite = image.activeSprite();
+    SDL_Texture* tex = nullptr;
+    ui::Rect uv{0, 0, 1, 1};
+    if (sprite && sprite->texture && sprite->texture->width() > 0 && sprite->texture->height() > 0) {
+        tex = textureOf(sprite->texture);
+        const float tw = static_cast<float>(sprite->texture->width()), th = static_cast<float>(sprite->texture->height());
+        uv = {sprite->rect.x / tw, sprite->rect.y / th, sprite->rect.width / tw, sprite->rect.height / th};
+        if (image.preserveAspect() && sprite->rect.width > 0 && sprite->rect.height > 0 && r.width > 0 && r.height > 0) {
+            const float aspect = sprite->rect.width / sprite->rect.height;
+            if (r.width / r.height > aspect) {
+                const float w = r.height * aspect;
+                r.x += (r.width - w) / 2;
+                r.width = w;
+            } else {
+                const float h = r.width / aspect;
+                r.y += (r.height - h) / 2;
+                r.height = h;
+            }
+        }
+    }
+    if (image.type() != ui::Image::Type::Filled || image.fillAmount() >= 1) {
+        drawQuad(renderer_, height_, cornersOf(m, r), color, tex, uv);
+        return;
+    }
+    const float f = image.fillAmount();
+    if (f <= 0) return;
+    if (image.fillMethod() != ui::Image::FillMethod::Radial360) {
+        const bool horizontal = image.fillMethod() == ui::Image::FillMethod::Horizontal;
+        const bool fromEnd = image.fillOrigin() == 1;  // right, or top
+        ui::Rect part = r, partUv = uv;
+        if (horizontal) {
+            part.width = r.width * f;
+            partUv.width = uv.width * f;
+            if (fromEnd) part.x = r.xMax() - part.width, partUv.x = uv.xMax() - partUv.width;
+        } else {
+            part.height = r.height * f;
+            partUv.height = uv.height * f;
+            if (fromEnd) part.y = r.yMax() - part.height, partUv.y = uv.yMax() - partUv.height;
+        }
+        drawQuad(renderer_, height_, cornersOf(m, part), color, tex, partUv);
+        return;
+    }
+    // Radial: a fan from the centre, starting at the origin side (bottom, right, top, left).
+    constexpr int kSteps = 64;
+    const float start = std::array<float, 4>{180.f, 90.f, 0.f, 270.f}[std::clamp(image.fillOrigin(), 0, 3)];
+    const float sweep = 360.f * f * (image.fillClockwise() ? 1.f : -1.f);
+    const int steps = std::max(1, static_cast<int>(std::ceil(kSteps * f)));
+    const SDL_Color c = sdlColor(color);
+    std::vector<SDL_Vertex> v;
+    auto vertexAt = [&](float nx, float ny) {  // -1..1 inside the rectangle
+        const Vec2 local{r.x + (nx + 1) / 2 * r.width, r.y + (ny + 1) / 2 * r.height};
+        const Vec2 p = m.apply(local);
+        const Vec2 t{uv.x + (nx + 1) / 2 * uv.width, uv.y + (ny + 1) / 2 * uv.height};
+        v.push_back({{p.x, height_ - p.y}, c, {t.x, 1.f - t.y}});
+    };
+    vertexAt(0, 0);
+    for (int i = 0; i <= steps; ++i) {
+        // Angles clockwise from the top, as on a clock face.
+        const float a = (start + sweep * i / steps) * 3.14159265358979f / 180.f;
+        float dx = std::sin(a), dy = std::cos(a);
+        const float k = std::max(std::fabs(dx), std::fabs(dy));
+        vertexAt(dx / k, dy / k);
+    }
+    std::vector<int> idx;
+    for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+    SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void Renderer::drawRawImage(const ui::RawImage& image, ui::Color color) {
+    if (color.a <= 0) return;
+    const auto& rt = image.node().rectTransform();
+    SDL_Texture* tex = image.texture() ? textureOf(image.texture()) : nullptr;
+    drawQuad(renderer_, height_, cornersOf(rt.localToScreen(), rt.rect()), color, tex, tex ? image.uvRect() : ui::Rect{0, 0, 1, 1});
+}
+
+SDL_Texture* Renderer::textureOf(const std::shared_ptr<ui::Texture>& texture) {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+    Uploaded& u = textures_[texture.get()];
+    const bool sameSource = !u.source.expired() && u.source.lock() == texture;
+    if (u.texture && sameSource && u.version == texture->version() && u.width == texture->width() &&
+        u.height == texture->height())
+        return u.texture;
+    if (u.texture && (!sameSource || u.width != texture->width() || u.height != texture->height())) {
+        SDL_DestroyTexture(u.texture);
+        u.texture = nullptr;
+    }
+    if (!u.texture) {
+        u.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->width(),
+                                      texture->height());
+        if (!u.texture) return nullptr;
+        SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+    }
+    const std::vector<uint8_t> rows = flipRows(texture->rgba().data(), texture->width(), texture->height(), texture->width() * 4);
+    SDL_UpdateTexture(u.texture, nullptr, rows.data(), texture->width() * 4);
+    u.source = texture;
+    u.version = texture->version();
+    u.width = texture->width();
+    u.height = texture->height();
+    return u.texture;
+}
+
+void Renderer::drawText(const ui::Text& text, ui::Color color) {
+    if (color.a <= 0 || text.text().empty()) return;
+    const auto& rt = text.node().rectTransform();
+    TextBox box;
+    box.runs = text.runs();
+    box.rect = rt.screenRect();
+    box.scale = std::fabs(rt.lossyScale().y);
+    if (box.scale <= 0 || box.rect.width <= 0) return;
+    box.fontSize = text.fontSize() * box.scale;
+    box.style = text.fontStyle();
+    box.font = text.font();
+    box.lineSpacing = text.lineSpacing();
+    box.alignment = text.alignment();
+    box.wrap = text.horizontalOverflow() == ui::HorizontalOverflow::Wrap;
+    box.truncate = text.verticalOverflow() == ui::VerticalOverflow::Truncate;
+    box.color = color;
+    box.runFactor = text.tint();
+    box.runFactor.a *= text.fade();
+    drawRuns(box);
+}
+
+void Renderer::drawOverlay(const ui::OverlayCommand& cmd) {
+    // Overlay rectangles are top-left, y down: the target's own coordinates.
+    const SDL_FRect area{cmd.rect.x, cmd.rect.y, cmd.rect.width, cmd.rect.height};
+    if (cmd.kind != ui::OverlayCommand::Kind::Label) {
+        const float shade = cmd.kind == ui::OverlayCommand::Kind::Button ? 0.8f : 1.f;
+        ui::Color fill{shade * cmd.background.r, shade * cmd.background.g, shade * cmd.background.b, cmd.background.a};
+        if (!cmd.enabled) fill.a *= 0.5f;
+        const SDL_Color f = sdlColor(fill);
+        SDL_SetRenderDrawColor(renderer_, f.r, f.g, f.b, f.a);
+        SDL_RenderFillRectF(renderer_, &area);
+        SDL_SetRenderDrawColor(renderer_, 90, 90, 90, 255);
+        SDL_RenderDrawRectF(renderer_, &area);
+    }
+    TextBox box;
+    if (cmd.style.richText) {
+        box.runs = ui::parseRichText(cmd.text);
+    } else {
+        ui::TextRun run;
+        run.text = ui::decodeUtf8(cmd.text);
+        box.runs.push_back(std::move(run));
+    }
+    const ui::RectOffset& b = cmd.style.border;
+    box.rect = {cmd.rect.x + b.left, height_ - (cmd.rect.y + cmd.rect.height) + b.bottom,
+                std::max(0.f, cmd.rect.width - b.horizontal()), std::max(0.f, cmd.rect.height - b.vertical())};
+    box.fontSize = static_cast<float>(cmd.style.fontSize > 0 ? cmd.style.fontSize : 14);
+    box.style = cmd.style.fontStyle;
+    box.alignment = cmd.style.alignment;
+    box.wrap = cmd.style.wordWrap;
+    box.truncate = false;
+    box.color = cmd.style.textColor;
+    if (!cmd.enabled) box.color.a *= 0.5f;
+    box.runFactor = {1, 1, 1, box.color.a};
+    drawRuns(box);
+}
+
+SDL_Texture* Renderer::segmentTexture(const std::string& utf8, int pixelSize, ui::FontStyle style,
+                                      const std::string& font, int& w, int& h) {
+    const std::string key = std::to_string(pixelSize) + "/" + std::to_string(static_cast<int>(style)) + "/" + font + "/" + utf8;
+    if (auto it = segments_.find(key); it != segments_.end()) {
+        it->second.used = true;
+        w = it->second.w;
+        h = it->second.h;
+        return it->second.texture;
+    }
+    TTF_Font* f = fonts_->ok() ? fonts_->font(pixelSize, style, font) : nullptr;
+    if (!f) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    w = s->w;
+    h = s->h;
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    segments_[key] = {t, w, h, true};
+    return t;
+}
+
+void Renderer::drawRuns(const TextBox& box) {
+    const ui::TextMeasurer& m = ui::textMeasurer();
+    struct Glyph {
+        char32_t c;
+        float advance;
+        float lineHeight;
+        int run;
+    };
+    struct RunLook {
+        float size;
+        ui::FontStyle style;
+        ui::Color color;
+    };
+    std::vector<RunLook> looks;
+    std::vector<Glyph> glyphs;
+    for (const ui::TextRun& r : box.runs) {
+        const float size = r.size > 0 ? r.size * box.scale : box.fontSize;
+        const ui::FontStyle style = combine(box.style, r.bold, r.italic);
+        ui::Color c = box.color;
+        if (r.color) c = *r.color * box.runFactor;
+        looks.push_back({size, style, c});
+        const float lh = m.lineHeight(size, box.font) * box.lineSpacing;
+        for (char32_t ch : r.text)
+            glyphs.push_back({ch, m.advance(ch, size, style, box.font), lh, static_cast<int>(looks.size()) - 1});
+    }
+    if (glyphs.empty()) return;
+    // The same line breaking as the layout's measure, so a text fits the box it was sized to.
+    struct Line {
+        std::size_t start, end;
+        float width, height;
+    };
+    std::vector<Line> lines;
+    const float wrapWidth = box.wrap ? box.rect.width : 0;
+    const float emptyLine = m.lineHeight(box.fontSize, box.font) * box.lineSpacing;
+    const std::size_t n = glyphs.size();
+    std::size_t start = 0;
+    while (true) {
+        float width = 0;
+        std::size_t end = start, next = n, lastBreak = std::string::npos;
+        bool broke = false;
+        for (std::size_t i = start; i < n; ++i) {
+            const Glyph& g = glyphs[i];
+            if (g.c == '\n') {
+                end = i;
+                next = i + 1;
+                broke = true;
+                break;
+            }
+            if (wrapWidth > 0 && g.c != ' ' && width + g.advance > wrapWidth + 1e-3f && i > start) {
+                end = next = (lastBreak != std::string::npos && lastBreak > start) ? lastBreak : i;
+                broke = true;
+                break;
+            }
+            width += g.advance;
+            if (g.c == ' ') lastBreak = i + 1;
+        }
+        if (!broke) end = n;
+        std::size_t shownEnd = end;
+        while (shownEnd > start && glyphs[shownEnd - 1].c == ' ') --shownEnd;
+        float w = 0, h = 0;
+        for (std::size_t k = start; k < end; ++k) {
+            if (k < shownEnd) w += glyphs[k].advance;
+            h = std::max(h, glyphs[k].lineHeight);
+        }
+        lines.push_back({start, shownEnd, w, h == 0 ? emptyLine : h});
+        if (!broke) break;
+        start = next;
+        if (start < n && glyphs[start - (start > 0 ? 1 : 0)].c != '\n')
+            while (start < n && glyphs[start].c == ' ') ++start;
+        if (start >= n && glyphs[n - 1].c != '\n') break;
+    }
+    float total = 0;
+    for (const Line& l : lines) total += l.height;
+    const int row = static_cast<int>(box.alignment) / 3, col = static_cast<int>(box.alignment) % 3;
+    float top = row == 0 ? box.rect.yMax() : row == 1 ? box.rect.center().y + total / 2 : box.rect.y + total;
+    for (const Line& line : lines) {
+        const float bottom = top - line.height;
+        // Truncation drops the lines that do not fit whole, as the layout does not grow for them.
+        if (box.truncate && bottom < box.rect.y - 0.5f) break;
+        float x = col == 0 ? box.rect.x : col == 1 ? box.rect.center().x - line.width / 2 : box.rect.xMax() - line.width;
+        // One baseline per line: the tallest face's ascent below the line's top.
+        float ascent = 0;
+        for (std::size_t k = line.start; k < line.end; ++k) {
+            const RunLook& look = looks[glyphs[k].run];
+            if (TTF_Font* f = fonts_->ok() ? fonts_->font(std::max(1, static_cast<int>(std::lround(look.size))), look.style, box.font) : nullptr)
+                ascent = std::max(ascent, static_cast<float>(TTF_FontAscent(f)));
+        }
+        const float baseline = top - (line.height - ascent * box.lineSpacing) / 2 - ascent * box.lineSpacing;
+        std::size_t k = line.start;
+        while (k < line.end) {
+            const int run = glyphs[k].run;
+            std::string utf8;
+            float advance = 0;
+            std::size_t e = k;
+            for (; e < line.end && glyphs[e].run == run; ++e) {
+                if (glyphs[e].c != '\r') ui::appendUtf8(utf8, glyphs[e].c);
+                advance += glyphs[e].advance;
+            }
+            const RunLook& look = looks[run];
+            const int px = std::max(1, static_cast<int>(std::lround(look.size)));
+            int w = 0, h = 0;
+            SDL_Texture* t = look.color.a > 0 && !utf8.empty() ? segmentTexture(utf8, px, look.style, box.font, w, h) : nullptr;
+            if (t) {
+                TTF_Font* f = fonts_->font(px, look.style, box.font);
+                const float segTop = baseline + TTF_FontAscent(f);
+                const SDL_Color c = sdlColor(look.color);
+                SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(t, c.a);
+                // Drawn at the measured width, so a fractional size lines up with the layout.
+                const float scale = look.size / px;
+                const SDL_FRect dst{x, height_ - segTop, w * scale, h * scale};
+                SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+            }
+            x += advance;
+            k = e;
+        }
+        top = bottom;
+    }
+}
+
+std::shared_ptr<ui::Texture> Renderer::readPixels(ui::Rect rect) {
+    int x0 = static_cast<int>(std::floor(rect.x)), x1 = static_cast<int>(std::ceil(rect.xMax()));
+    int y0 = static_cast<int>(std::floor(height_ - rect.yMax())), y1 = static_cast<int>(std::ceil(height_ - rect.y));
+    x0 = std::clamp(x0, 0, width_), x1 = std::clamp(x1, 0, width_);
+    y0 = std::clamp(y0, 0, height_), y1 = std::clamp(y1, 0, height_);
+    const int w = x1 - x0, h = y1 - y0;
+    auto out = std::make_shared<ui::Texture>(std::max(0, w), std::max(0, h));
+    if (w <= 0 || h <= 0) return out;
+    std::vector<uint8_t> buf(static_cast<std::size_t>(w) * h * 4);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Rect r{x0, y0, w, h};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, buf.data(), w * 4) != 0) {
+        engineLog(LogType::Error, std::string("reading pixels: ") + SDL_GetError());
+        return out;
+    }
+    out->load(w, h, flipRows(buf.data(), w, h, w * 4));
+    out->apply();
+    return out;
+}
+
+bool Renderer::savePng(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    std::error_code ec;
+    if (const auto dir = std::filesystem::path(path).parent_path(); !dir.empty()) std::filesystem::create_directories(dir, ec);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!shot) return fail(SDL_GetError());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
+    // The frame is opaque: what the screen shows, not the blend's leftover alpha.
+    if (rc == 0) {
+        auto* p = static_cast<uint8_t*>(shot->pixels);
+        for (int y = 0; y < shot->h; ++y)
+            for (int x = 0; x < shot->w; ++x) p[y * shot->pitch + x * 4 + 3] = 255;
+        rc = IMG_SavePNG(shot, path.c_str());
+    }
+    const std::string why = rc == 0 ? "" : SDL_GetError();
+    SDL_FreeSurface(shot);
+    if (rc != 0) return fail("cannot write " + path + ": " + why);
+    return true;
+}
+
+void Renderer::requestPixels(ui::Rect rect, std::function<void(std::shared_ptr<ui::Texture>)> done) {
+    pixelRequests_.push_back({rect, std::move(done)});
+}
+
+void Renderer::requestScreenshot(const std::string& path, std::function<void(bool, const std::string&)> done) {
+    shotRequests_.push_back({path, std::move(done)});
+}
+
+void Renderer::answerRequests() {
+    auto pixels = std::move(pixelRequests_);
+    pixelRequests_.clear();
+    for (auto& p : pixels) {
+        auto t = readPixels(p.rect);
+        if (p.done) p.done(std::move(t));
+    }
+    auto shots = std::move(shotRequests_);
+    shotRequests_.clear();
+    for (auto& s : shots) {
+        std::string error;
+        const bool ok = savePng(s.path, &error);
+        if (!ok) engineLog(LogType::Error, error);
+        if (s.done) s.done(ok, error);
+    }
+}
+
+void Renderer::attach(Engine& engine, bool presentEachFrame) {
+    detach();
+    presentEachFrame_ = presentEachFrame;
+    // The UI's immediate-pass hook (it drops presses no overlay button took) goes first; the
+    // frame is drawn from what the pass left.
+    ui::UiSystem::of(engine);
+    hooks_.emplace_back(engine.phaseHook(FramePhase::ImmediatePass).connect([this] { endFrameHook(); }));
+}
+
+void Renderer::detach() { hooks_.clear(); }
+
+void Renderer::endFrameHook() {
+    // A paused app is not on the screen; it keeps its last frame.
+    if (application().paused() && presentEachFrame_) return;
+    drawFrame();
+    answerRequests();
+    if (presentEachFrame_) present();
+}
+
+std::shared_ptr<ui::Texture> loadTextureFile(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return nullptr;
+    auto t = std::make_shared<ui::Texture>(rgba->w, rgba->h);
+    t->load(rgba->w, rgba->h, flipRows(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch));
+    t->apply();
+    t->name = path;
+    SDL_FreeSurface(rgba);
+    return t;
+}
+
+std::shared_ptr<ui::Sprite> loadSpriteFile(const std::string& resourcePath) {
+    for (const char* ext : {".png", ".jpg", ".jpeg"}) {
+        const std::string file = platform::resourcePath() + "/" + resourcePath + ext;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        if (auto t = loadTextureFile(file)) {
+            auto s = ui::Sprite::fromTexture(std::move(t));
+            s->name = resourcePath;
+            return s;
+        }
+    }
+    auto s = std::make_shared<ui::Sprite>();
+    s->name = resourcePath;
+    return s;
+}
+
+}  // namespace platform::render

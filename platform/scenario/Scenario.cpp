@@ -1,0 +1,335 @@
+#include "platform/scenario/Scenario.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "platform/Engine.h"
+#include "platform/FrameStepper.h"
+#include "platform/Reachability.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiDriver.h"
+
+namespace platform::scenario {
+
+namespace {
+
+// A failed step: what it expected and what was there.
+struct StepFailure {
+    std::string expected;
+    std::string found;
+};
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Splits a line into words; "..." is one word with \" \\ \n \t inside.
+std::vector<std::string> words(const std::string& line, int lineNo) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (i < n) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= n) break;
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < n) {
+                    const char e = line[i++];
+                    w += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                } else {
+                    w += c;
+                }
+            }
+            if (!closed) throw ScriptError(lineNo, "a quoted text is not closed");
+            if (i < n && line[i] != ' ' && line[i] != '\t') throw ScriptError(lineNo, "a space must follow a quoted text");
+        } else {
+            while (i < n && line[i] != ' ' && line[i] != '\t') w += line[i++];
+        }
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+struct VerbRule {
+    std::size_t minArgs;
+    std::size_t maxArgs;
+    const char* usage;
+};
+
+const std::map<std::string, VerbRule>& verbs() {
+    static const std::map<std::string, VerbRule> v = {
+        {"scene", {1, 1, "scene NAME"}},
+        {"type", {2, 3, "type NODE \"TEXT\" [submit]"}},
+        {"tap", {1, 1, "tap NODE"}},
+        {"toggle", {2, 2, "toggle NODE on|off"}},
+        {"pick", {2, 2, "pick NODE \"OPTION\""}},
+        {"frames", {1, 1, "frames N"}},
+        {"seconds", {1, 1, "seconds T"}},
+        {"network", {1, 1, "network none|carrier|local"}},
+        {"expect-text", {2, 2, "expect-text NODE \"TEXT\""}},
+        {"expect-toast", {1, 1, "expect-toast \"TEXT\""}},
+        {"expect-visible", {1, 1, "expect-visible NODE"}},
+        {"expect-hidden", {1, 1, "expect-hidden NODE"}},
+        {"expect-sql", {2, 2, "expect-sql \"QUERY\" \"VALUE\""}},
+        {"answer", {1, 1, "answer \"BUTTON TITLE\""}},
+        {"screenshot", {1, 1, "screenshot FILE.png"}},
+    };
+    return v;
+}
+
+int wholeNumber(const Step& s, const std::string& text) {
+    std::size_t used = 0;
+    int v = -1;
+    try {
+        v = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || v < 0) throw ScriptError(s.line, "'" + text + "' is not a whole number of 0 or more");
+    return v;
+}
+
+double seconds(const Step& s, const std::string& text) {
+    std::size_t used = 0;
+    double v = -1;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || !(v >= 0) || !std::isfinite(v))
+        throw ScriptError(s.line, "'" + text + "' is not a number of seconds of 0 or more");
+    return v;
+}
+
+void checkArgs(const Step& s) {
+    if (s.verb == "frames") wholeNumber(s, s.args[0]);
+    if (s.verb == "seconds") seconds(s, s.args[0]);
+    if (s.verb == "toggle" && s.args[1] != "on" && s.args[1] != "off")
+        throw ScriptError(s.line, "toggle takes on or off, not '" + s.args[1] + "'");
+    if (s.verb == "type" && s.args.size() == 3 && s.args[2] != "submit")
+        throw ScriptError(s.line, "the third word of type can only be submit");
+    if (s.verb == "network" && s.args[0] != "none" && s.args[0] != "carrier" && s.args[0] != "local")
+        throw ScriptError(s.line, "network takes none, carrier or local, not '" + s.args[0] + "'");
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    if (texts.empty()) return "no toast";
+    std::string out;
+    for (const auto& t : texts) out += (out.empty() ? "" : ", ") + quoted(t);
+    return out;
+}
+
+// Every node of the live tree, persistent roots first, in tree order.
+void walk(Node& n, const std::function<void(Node&)>& fn) {
+    if (!n.alive()) return;
+    fn(n);
+    for (std::size_t i = 0; i < n.childCount(); ++i) walk(*n.child(i), fn);
+}
+
+}  // namespace
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+std::vector<Step> parse(const std::string& text) {
+    std::vector<Step> out;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::vector<std::string> w = words(line, lineNo);
+        Step s;
+        s.line = lineNo;
+        s.text = line.substr(first);
+        s.verb = w.front();
+        s.args.assign(w.begin() + 1, w.end());
+        const auto it = verbs().find(s.verb);
+        if (it == verbs().end()) throw ScriptError(lineNo, "unknown step '" + s.verb + "'");
+        if (s.args.size() < it->second.minArgs || s.args.size() > it->second.maxArgs)
+            throw ScriptError(lineNo, std::string("expected: ") + it->second.usage);
+        checkArgs(s);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::string Result::report() const {
+    if (ok) return "all " + std::to_string(stepsRun) + " steps passed";
+    std::string out = "step " + std::to_string(stepsRun) + ", line " + std::to_string(failedStep.line) + ": " +
+                      failedStep.text + "\n";
+    out += "  expected: " + expected + "\n";
+    out += "  found:    " + found + "\n";
+    return out;
+}
+
+Runner::Runner(FrameStepper& step, Hooks h) : step_(step), hooks_(std::move(h)) {}
+
+Result Runner::runText(const std::string& text) {
+    try {
+        return run(parse(text));
+    } catch (const ScriptError& e) {
+        Result r;
+        r.ok = false;
+        r.failedStep.line = e.line();
+        r.failedStep.text = "(script)";
+        r.expected = "a step of the scenario language";
+        r.found = e.what();
+        return r;
+    }
+}
+
+Result Runner::run(const std::vector<Step>& steps) {
+    Result r;
+    for (const Step& s : steps) {
+        ++r.stepsRun;
+        try {
+            runStep(s);
+        } catch (const StepFailure& f) {
+            r.ok = false;
+            r.failedStep = s;
+            r.expected = f.expected;
+            r.found = f.found;
+            return r;
+        } catch (const std::exception& e) {
+            // A step the user could not do (a hidden or covered element, a missing option).
+            r.ok = false;
+            r.failedStep = s;
+            r.expected = "the step to be possible";
+            r.found = e.what();
+            return r;
+        }
+    }
+    return r;
+}
+
+void Runner::runStep(const Step& s) {
+    ui::UiDriver ui(step_);
+    const auto& a = s.args;
+    auto node = [&](const std::string& name) -> Node& {
+        if (Node* n = ui.tryFind(name)) return *n;
+        throw StepFailure{"a node " + quoted(name), "no such node in the scene"};
+    };
+    if (s.verb == "scene") {
+        int result = -1;  // -1 pending, 0 failed, 1 loaded
+        loadScene(a[0], [&result](bool loaded) { result = loaded ? 1 : 0; });
+        for (int i = 0; i < 600 && result < 0; ++i) step_.frames(1);
+        if (result != 1) throw StepFailure{"scene " + a[0] + " loaded", result == 0 ? "it could not be built (see the log)" : "no load within 600 frames"};
+        // Its components start in the next frame.
+        step_.frames(1);
+    } else if (s.verb == "type") {
+        ui.type(node(a[0]), a[1], a.size() == 3);
+    } else if (s.verb == "tap") {
+        ui.tap(node(a[0]));
+    } else if (s.verb == "toggle") {
+        ui.setToggle(node(a[0]), a[1] == "on");
+    } else if (s.verb == "pick") {
+        ui.pick(node(a[0]), a[1]);
+    } else if (s.verb == "frames") {
+        step_.frames(wholeNumber(s, a[0]));
+    } else if (s.verb == "seconds") {
+        step_.seconds(seconds(s, a[0]));
+    } else if (s.verb == "network") {
+        setReachability(a[0] == "none"      ? NetworkReachability::NotReachable
+                        : a[0] == "carrier" ? NetworkReachability::ReachableViaCarrierDataNetwork
+                                            : NetworkReachability::ReachableViaLocalAreaNetwork);
+    } else if (s.verb == "expect-text") {
+        const std::string shown = ui.text(node(a[0]));
+        if (shown != a[1]) throw StepFailure{quoted(a[1]), quoted(shown)};
+    } else if (s.verb == "expect-toast") {
+        if (!hooks_.toasts) throw StepFailure{"toast " + quoted(a[0]), "no toast hook is registered"};
+        const auto shown = hooks_.toasts();
+        if (std::find(shown.begin(), shown.end(), a[0]) == shown.end())
+            throw StepFailure{"toast " + quoted(a[0]), joined(shown)};
+    } else if (s.verb == "expect-visible" || s.verb == "expect-hidden") {
+        const bool want = s.verb == "expect-visible";
+        const bool is = ui::isVisible(node(a[0]));
+        if (is != want) throw StepFailure{a[0] + (want ? " visible" : " hidden"), a[0] + (is ? " visible" : " hidden")};
+    } else if (s.verb == "expect-sql") {
+        if (!hooks_.sqlQuery) throw StepFailure{quoted(a[1]), "no database hook is registered"};
+        std::string error;
+        const auto value = hooks_.sqlQuery(a[0], error);
+        if (!error.empty()) throw StepFailure{quoted(a[1]), "the query failed: " + error};
+        if (!value) throw StepFailure{quoted(a[1]), "no row"};
+        if (*value != a[1]) throw StepFailure{quoted(a[1]), quoted(*value)};
+    } else if (s.verb == "answer") {
+        std::string found;
+        Node* button = nullptr;
+        if (hooks_.messageBoxButton) {
+            button = hooks_.messageBoxButton(a[0], found);
+            if (!button) throw StepFailure{"a message box with a button " + quoted(a[0]), found};
+        } else {
+            for (Node* root : Engine::current().roots())
+                walk(*root, [&](Node& n) {
+                    if (button || !n.getComponent<ui::Button>() || !ui::isVisible(n)) return;
+                    if (ui.text(n) == a[0]) button = &n;
+                });
+            if (!button) throw StepFailure{"a visible button " + quoted(a[0]), "none"};
+        }
+        ui.tap(*button);
+    } else if (s.verb == "screenshot") {
+        std::filesystem::path file(a[0]);
+        if (file.is_relative() && !baseDir_.empty()) file = std::filesystem::path(baseDir_) / file;
+        // Headless runs draw only when asked: one off-screen frame of the current tree.
+        render::Renderer* r = render::Renderer::current();
+        std::unique_ptr<render::Renderer> own;
+        if (!r) {
+            own = render::Renderer::offscreen();
+            r = own.get();
+        }
+        if (!r) throw StepFailure{"a screenshot in " + file.string(), "no renderer could be made"};
+        r->drawFrame();
+        std::string error;
+        if (!r->savePng(file.string(), &error)) throw StepFailure{"a screenshot in " + file.string(), error};
+    }
+}
+
+int runScriptFile(const std::string& path, std::ostream& out, std::ostream& err) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << "cannot read the scenario " << path << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<Step> steps;
+    try {
+        steps = parse(text.str());
+    } catch (const ScriptError& e) {
+        err << path << ": " << e.what() << "\n";
+        return 2;
+    }
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    FrameStepper step(Engine::current(), 1.0 / 60.0, nowMs);
+    Runner runner(step);
+    const Result r = runner.run(steps);
+    if (!r.ok) {
+        err << path << ": " << r.report();
+        return 1;
+    }
+    out << path << ": " << r.report() << "\n";
+    return 0;
+}
+
+}  // namespace platform::scenario

@@ -1,0 +1,89 @@
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+class FrameStepper;
+class Node;
+}
+
+namespace platform::scenario {
+
+// One line of a scenario script: the verb and its arguments (quotes taken off).
+struct Step {
+    int line = 0;
+    std::string text;  // the line as written, for messages
+    std::string verb;
+    std::vector<std::string> args;
+};
+
+// A script that cannot be read: the line and what is wrong with it.
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(int line, const std::string& message)
+        : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+// Reads the step language of docs/scenarios.md. Every step is checked here (verb, number and
+// form of its arguments), so a script with a typo fails before anything runs.
+std::vector<Step> parse(const std::string& text);
+
+// What the steps need from the app above the platform: its database, its toasts and message
+// boxes. Each is optional; a step whose hook is missing fails with that reason.
+struct Hooks {
+    // The first column of the first row of a query on the app's database, as text (NULL is
+    // "NULL"); none when there is no row. Sets `error` when the query cannot run.
+    std::function<std::optional<std::string>(const std::string& sql, std::string& error)> sqlQuery;
+    // The texts of the toasts showing now.
+    std::function<std::vector<std::string>()> toasts;
+    // The button of that title on the open message box, for the runner to tap as a user
+    // would; null with `found` telling what was open instead. Without this hook the runner
+    // takes a visible button whose label reads the title.
+    std::function<Node*(const std::string& title, std::string& found)> messageBoxButton;
+};
+// The process's hooks: the app registers its own at start-up.
+Hooks& hooks();
+
+// The outcome of a run: on failure the step, what it expected and what was there.
+struct Result {
+    bool ok = true;
+    int stepsRun = 0;
+    Step failedStep;
+    std::string expected;
+    std::string found;
+    std::string report() const;
+};
+
+// Plays steps against the engine the stepper drives, in the stepper's test clock.
+class Runner {
+public:
+    explicit Runner(FrameStepper& step, Hooks hooks = scenario::hooks());
+    Result run(const std::vector<Step>& steps);
+    // Parses and runs; a script error is a failed result at its line.
+    Result runText(const std::string& text);
+
+    // Relative screenshot paths are taken from here (default: the working directory).
+    void setBaseDirectory(std::string dir) { baseDir_ = std::move(dir); }
+
+private:
+    void runStep(const Step& s);
+
+    FrameStepper& step_;
+    Hooks hooks_;
+    std::string baseDir_;
+};
+
+// `vehicle-inspection --headless SCRIPT`: runs the file against the current engine with a
+// test clock, reports a failure on `err`, and gives the exit status: 0 when every expectation
+// held, 1 when one failed, 2 when the file cannot be read or parsed.
+int runScriptFile(const std::string& path, std::ostream& out, std::ostream& err);
+
+}  // namespace platform::scenario

@@ -1,0 +1,153 @@
+// Off-screen frames: the canvas tree drawn with the software renderer, written to PNG, and
+// read back at known points.
+#include <unistd.h>
+
+#include "RenderTestSupport.h"
+#include "platform/Component.h"
+#include "platform/Templates.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
+#include "platform/ui/UiSystem.h"
+
+using namespace render_testing;
+using platform::ui::Color32;
+
+namespace {
+
+// Draws one overlay button per frame, top-left rectangle (300, 10, 80, 30).
+class OverlayProbe : public platform::Component {
+protected:
+    void immediatePass() override { platform::ui::overlay().button({300, 10, 80, 30}, "Go"); }
+};
+
+struct CardTest : RenderFixture {
+    platform::Node* card = nullptr;
+    std::unique_ptr<platform::render::Renderer> renderer = platform::render::Renderer::offscreen();
+
+    CardTest() {
+        card = platform::instantiate("Ui/Card", nullptr);
+        // Left half yellow, right half magenta.
+        auto texture = std::make_shared<platform::ui::Texture>(8, 4, Color32{255, 255, 0, 255});
+        for (int y = 0; y < 4; ++y)
+            for (int x = 4; x < 8; ++x) texture->setPixel(x, y, {255, 0, 255, 255});
+        texture->apply();
+        card->find("Picture")->getComponent<platform::ui::RawImage>()->setTexture(texture);
+    }
+};
+
+TEST_F(CardTest, FrameWrittenToPngShowsTheTreeInSortingOrderWithClipping) {
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    renderer->attach(engine, false);
+    step.frames(1);
+    const std::string file = (scratch / "card.png").string();
+    std::string error;
+    ASSERT_TRUE(renderer->savePng(file, &error)) << error;
+    const auto png = platform::render::loadTextureFile(file);
+    ASSERT_NE(png, nullptr);
+    ASSERT_EQ(png->width(), 400);
+    ASSERT_EQ(png->height(), 300);
+
+    struct Probe {
+        const char* what;
+        int x, y;
+        Color32 colour;
+    } probes[] = {
+        {"background", 5, 5, kWhite},
+        {"inside the filled rectangle", 30, 30, kRed},
+        {"the rectangle's far corner", 118, 78, kRed},
+        {"just past the rectangle", 122, 30, kWhite},
+        {"a later canvas in front of an earlier sibling", 70, 50, kGreen},
+        {"the filled half of a bar", 40, 110, kBlack},
+        {"the empty half of a bar", 100, 110, kWhite},
+        {"content inside its mask", 250, 40, kBlue},
+        {"content clipped by its mask", 350, 40, kWhite},
+        {"a hidden mask graphic leaves what is under it", 250, 100, kWhite},
+        {"a texture's left pixel", 25, 210, {255, 255, 0, 255}},
+        {"a texture's right pixel", 55, 210, {255, 0, 255, 255}},
+    };
+    for (const Probe& p : probes) EXPECT_TRUE(pixelIs(*png, p.x, p.y, p.colour)) << p.what;
+
+    // The label "<color=#ff0000>Red</color> black" in its box: red and dark glyph pixels, and
+    // nothing drawn past its right half (the text is far shorter than the box).
+    auto red = [](Color32 c) { return c.r > 180 && c.g < 90 && c.b < 90; };
+    auto dark = [](Color32 c) { return c.r < 90 && c.g < 90 && c.b < 90; };
+    EXPECT_GT(countPixels(*png, 150, 200, 240, 60, red), 40);
+    EXPECT_GT(countPixels(*png, 150, 200, 240, 60, dark), 40);
+    EXPECT_EQ(countPixels(*png, 150, 150, 240, 45, [](Color32 c) { return c.r < 200; }), 0) << "text below its box";
+}
+
+TEST_F(CardTest, PixelsReadBackByRectangleNowAndAfterTheNextFrame) {
+    renderer->drawFrame();
+    const auto box = renderer->readPixels({20, 20, 100, 60});
+    ASSERT_EQ(box->width(), 100);
+    ASSERT_EQ(box->height(), 60);
+    EXPECT_EQ(countPixels(*box, 0, 0, 100, 60, [](Color32 c) { return c == kRed; }), 100 * 60 - 20 * 20)
+        << "all red but the green square in front";
+    EXPECT_TRUE(pixelIs(*box, 45, 25, kGreen));
+
+    // Answered once, after the next drawn frame: the change made before it shows.
+    renderer->attach(engine, false);
+    card->find("RedBox")->getComponent<platform::ui::Image>()->setColor({0, 0, 1, 1});
+    int answers = 0;
+    std::shared_ptr<platform::ui::Texture> got;
+    renderer->requestPixels({20, 20, 10, 10}, [&](std::shared_ptr<platform::ui::Texture> t) {
+        ++answers;
+        got = std::move(t);
+    });
+    EXPECT_EQ(answers, 0);
+    step.frames(2);
+    ASSERT_EQ(answers, 1);
+    EXPECT_TRUE(pixelIs(*got, 5, 5, kBlue));
+    // A rectangle over the edge is cut to the screen.
+    EXPECT_EQ(renderer->readPixels({390, 290, 50, 50})->width(), 10);
+}
+
+TEST_F(CardTest, OverlayCommandsAreDrawnOverTheTree) {
+    card->addComponent<OverlayProbe>();
+    renderer->attach(engine, false);
+    step.frames(1);
+    const auto shot = renderer->readPixels({0, 0, 400, 300});
+    // Top-left (300, 10, 80, 30) is bottom-left (300, 260); the button's fill is the background
+    // tint shaded, its label dark.
+    EXPECT_TRUE(pixelIs(*shot, 305, 285, {204, 204, 204, 255}));
+    EXPECT_GT(countPixels(*shot, 301, 261, 78, 28, [](Color32 c) { return c.r < 100; }), 10);
+}
+
+TEST_F(CardTest, LayoutMeasuresWithTheRealFontWhileARendererLives) {
+    platform::ui::Text& label = *card->find("Label")->getComponent<platform::ui::Text>();
+    label.setText("iiii");
+    const float narrow = label.preferredWidth();
+    label.setText("WWWW");
+    const float wide = label.preferredWidth();
+    EXPECT_GT(wide, narrow * 2) << "proportional glyphs";
+    EXPECT_GT(label.preferredHeight(), 0);
+    renderer.reset();
+    EXPECT_FLOAT_EQ(label.preferredWidth(), 4 * 16) << "the fixed metric is back";
+}
+
+TEST_F(CardTest, UnwritablePngReportsTheError) {
+    renderer->drawFrame();
+    std::filesystem::create_directories(scratch / "taken.png");  // a folder where the file should go
+    std::string error;
+    EXPECT_FALSE(renderer->savePng((scratch / "taken.png").string(), &error));
+    EXPECT_NE(error.find("taken.png"), std::string::npos) << error;
+}
+
+TEST_F(RenderFixture, OffscreenTargetFollowsTheScreenSize) {
+    auto renderer = platform::render::Renderer::offscreen();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->width(), 400);
+    platform::screen().setSize(200, 100);
+    renderer->drawFrame();
+    EXPECT_EQ(renderer->width(), 200);
+    EXPECT_EQ(renderer->height(), 100);
+    EXPECT_EQ(platform::render::Renderer::current(), renderer.get());
+    renderer.reset();
+    EXPECT_EQ(platform::render::Renderer::current(), nullptr);
+}
+
+}  // namespace

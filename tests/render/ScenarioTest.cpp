@@ -1,0 +1,197 @@
+// Scenario scripts played against a small scene with the test clock: the step language, the
+// report of a failed expectation, and the exit status of a script file.
+#include <fstream>
+#include <sstream>
+
+#include "RenderTestSupport.h"
+#include "platform/Component.h"
+#include "platform/Reachability.h"
+#include "platform/Templates.h"
+#include "platform/render/Renderer.h"
+#include "platform/scenario/Scenario.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+using namespace render_testing;
+namespace scenario = platform::scenario;
+
+namespace {
+
+// The scene under test: the button greets the name typed, the toggle shows the details.
+class ProbeScene : public platform::Component {
+protected:
+    void awake() override {
+        auto* input = node().find("NameInput")->getComponent<platform::ui::InputField>();
+        auto* greeting = node().find("Greeting")->getComponent<platform::ui::Text>();
+        auto* details = node().find("Details");
+        clicks_ = node().find("GreetBtn")->getComponent<platform::ui::Button>()->onClick().connect(
+            [input, greeting] { greeting->setText("Hello, " + input->text()); });
+        toggles_ = node().find("AgreeToggle")->getComponent<platform::ui::Toggle>()->onValueChanged().connect(
+            [details](bool on) { details->setActive(on); });
+    }
+
+private:
+    platform::ScopedConnection clicks_, toggles_;
+};
+
+struct ScenarioTest : RenderFixture {
+    scenario::Hooks hooks;
+    std::vector<std::string> queries;
+
+    ScenarioTest() {
+        platform::screen().setSize(600, 800);
+        platform::registerComponent<ProbeScene>("ProbeScene");
+        hooks.sqlQuery = [this](const std::string& sql, std::string& error) -> std::optional<std::string> {
+            queries.push_back(sql);
+            if (sql == "select count(*) from t_user") return "3";
+            if (sql == "select nothing") return std::nullopt;
+            error = "no such table";
+            return std::nullopt;
+        };
+        hooks.toasts = [] { return std::vector<std::string>{"Saved"}; };
+        platform::setReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    }
+    ~ScenarioTest() override { platform::setReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork); }
+
+    scenario::Result play(const std::string& script) {
+        scenario::Runner runner(step, hooks);
+        runner.setBaseDirectory(scratch.string());
+        return runner.runText(script);
+    }
+};
+
+const char* kPassing = R"(# every kind of step, against the probe scene
+scene Probe
+type NameInput "Ada Lovelace"
+tap GreetBtn
+expect-text Greeting "Hello, Ada Lovelace"
+expect-hidden Details
+toggle AgreeToggle on
+expect-visible Details
+expect-text Details "Thank you"
+pick KindDrop "Major"
+expect-text KindDrop "Major"
+network none
+frames 3
+seconds 0.5
+expect-sql "select count(*) from t_user" "3"
+expect-toast "Saved"
+answer "Greet"
+screenshot shots/probe.png
+)";
+
+TEST_F(ScenarioTest, EveryStepOfAPassingScriptRuns) {
+    const scenario::Result r = play(kPassing);
+    ASSERT_TRUE(r.ok) << r.report();
+    EXPECT_EQ(r.stepsRun, 17);
+    EXPECT_EQ(platform::activeSceneName(), "Probe");
+    EXPECT_EQ(platform::reachability(), platform::NetworkReachability::NotReachable);
+    EXPECT_EQ(queries, std::vector<std::string>{"select count(*) from t_user"});
+    // The screenshot is the scene as drawn: the button's blue at its place (top-left 20, 100).
+    const auto png = platform::render::loadTextureFile((scratch / "shots/probe.png").string());
+    ASSERT_NE(png, nullptr);
+    EXPECT_TRUE(pixelIs(*png, 25, 800 - 155, {0x33, 0x66, 0xcc, 255}));
+    EXPECT_EQ(platform::render::Renderer::current(), nullptr) << "the screenshot's renderer is gone again";
+}
+
+TEST_F(ScenarioTest, FailedExpectationNamesTheStepWhatWasExpectedAndWhatWasThere) {
+    struct Case {
+        const char* lastStep;
+        const char* expected;
+        const char* found;
+    } cases[] = {
+        {"expect-text Greeting \"Goodbye\"", "\"Goodbye\"", "\"Hello, Ada\""},
+        {"expect-visible Details", "Details visible", "Details hidden"},
+        {"expect-hidden GreetBtn", "GreetBtn hidden", "GreetBtn visible"},
+        {"expect-text Nowhere \"x\"", "a node \"Nowhere\"", "no such node in the scene"},
+        {"expect-sql \"select count(*) from t_user\" \"4\"", "\"4\"", "\"3\""},
+        {"expect-sql \"select nothing\" \"1\"", "\"1\"", "no row"},
+        {"expect-sql \"select broken\" \"1\"", "\"1\"", "the query failed: no such table"},
+        {"expect-toast \"Deleted\"", "toast \"Deleted\"", "\"Saved\""},
+        {"answer \"Delete\"", "a visible button \"Delete\"", "none"},
+        {"pick KindDrop \"Trivial\"", "the step to be possible", "has no option 'Trivial' (it has: "},
+    };
+    for (const Case& c : cases) {
+        const std::string script = std::string("scene Probe\ntype NameInput \"Ada\"\ntap GreetBtn\n") + c.lastStep + "\nframes 1\n";
+        const scenario::Result r = play(script);
+        EXPECT_FALSE(r.ok) << c.lastStep;
+        EXPECT_EQ(r.failedStep.line, 4) << c.lastStep;
+        EXPECT_EQ(r.failedStep.text, c.lastStep);
+        EXPECT_EQ(r.expected, c.expected) << c.lastStep;
+        if (r.expected == "the step to be possible") EXPECT_NE(r.found.find(c.found), std::string::npos) << r.found;
+        else EXPECT_EQ(r.found, c.found) << c.lastStep;
+        EXPECT_NE(r.report().find(c.lastStep), std::string::npos) << r.report();
+    }
+}
+
+TEST_F(ScenarioTest, AStepTheUserCouldNotDoFailsWithTheReason) {
+    // The details are hidden, so they cannot be tapped; a missing hook is reported as such.
+    scenario::Result r = play("scene Probe\ntap Details\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.expected, "the step to be possible");
+    EXPECT_FALSE(r.found.empty());
+
+    hooks = {};
+    r = play("scene Probe\nexpect-toast \"Saved\"\n");
+    EXPECT_EQ(r.found, "no toast hook is registered");
+    r = play("scene NoSuchScene\n");
+    EXPECT_EQ(r.expected, "scene NoSuchScene loaded");
+}
+
+TEST_F(ScenarioTest, ScriptErrorsAreFoundBeforeAnythingRuns) {
+    const struct {
+        const char* script;
+        int line;
+        const char* message;
+    } cases[] = {
+        {"scene Probe\njump GreetBtn\n", 2, "unknown step 'jump'"},
+        {"\n# comment\ntap\n", 3, "expected: tap NODE"},
+        {"frames -2\n", 1, "not a whole number"},
+        {"seconds soon\n", 1, "not a number of seconds"},
+        {"toggle AgreeToggle maybe\n", 1, "on or off"},
+        {"network wifi\n", 1, "none, carrier or local"},
+        {"expect-text Greeting \"open\n", 1, "not closed"},
+        {"type NameInput \"Ada\" later\n", 1, "submit"},
+    };
+    for (const auto& c : cases) {
+        try {
+            scenario::parse(c.script);
+            ADD_FAILURE() << "no error for " << c.script;
+        } catch (const scenario::ScriptError& e) {
+            EXPECT_EQ(e.line(), c.line) << c.script;
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // Nothing of a script with an error runs, not even its valid first line.
+    EXPECT_FALSE(play("scene Probe\njump\n").ok);
+    EXPECT_EQ(platform::activeSceneName(), "");
+    // Quotes keep spaces and take escapes.
+    const auto steps = scenario::parse("expect-text Greeting \"say \\\"hi\\\"\\nnow\"  \r\n");
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].args, (std::vector<std::string>{"Greeting", "say \"hi\"\nnow"}));
+}
+
+TEST_F(ScenarioTest, ScriptFileExitStatus) {
+    scenario::hooks() = hooks;
+    auto write = [&](const std::string& name, const std::string& text) {
+        const std::string path = (scratch / name).string();
+        std::ofstream(path) << text;
+        return path;
+    };
+    const std::string passing = write("pass.txt", "scene Probe\ntype NameInput \"Ada\"\ntap GreetBtn\nexpect-text Greeting \"Hello, Ada\"\n");
+    const std::string failing = write("fail.txt", "scene Probe\nexpect-text Greeting \"Hello, Bob\"\nframes 1\n");
+    const std::string broken = write("broken.txt", "scene Probe\nwait 3\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(scenario::runScriptFile(passing, out, err), 0) << err.str();
+    EXPECT_EQ(scenario::runScriptFile(failing, out, err), 1);
+    EXPECT_NE(err.str().find("line 2: expect-text Greeting \"Hello, Bob\""), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("expected: \"Hello, Bob\""), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("found:    \"\""), std::string::npos) << err.str();
+    EXPECT_EQ(scenario::runScriptFile(broken, out, err), 2);
+    EXPECT_EQ(scenario::runScriptFile((scratch / "missing.txt").string(), out, err), 2);
+    scenario::hooks() = {};
+}
+
+}  // namespace
