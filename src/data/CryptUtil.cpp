@@ -3,11 +3,13 @@
 #include <openssl/evp.h>
 
 #include <charconv>
-#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
+
+#include "data/Base64.h"
 
 namespace CryptUtil {
 
@@ -74,38 +76,11 @@ std::string aes(const std::string& input, const std::string& key, bool encrypt) 
     return out;
 }
 
-int base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-// Standard base64 with its padding; blanks and line breaks between the characters are ignored.
+// Lenient: blanks and line breaks between the characters are ignored.
 std::string base64Decode(const std::string& text) {
-    std::string chars;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') chars += c;
-    if (chars.size() % 4 != 0) throw std::runtime_error("not base64");
-    size_t pad = 0;
-    while (pad < 2 && pad < chars.size() && chars[chars.size() - 1 - pad] == '=') ++pad;
-    std::string out;
-    out.reserve(chars.size() / 4 * 3);
-    uint32_t acc = 0;
-    int bits = 0;
-    for (size_t i = 0; i < chars.size() - pad; ++i) {
-        const int v = base64Value(chars[i]);
-        if (v < 0) throw std::runtime_error("not base64");
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((acc >> bits) & 0xFF);
-        }
-    }
-    return out;
+    std::optional<std::string> bytes = Base64::DecodeIgnoringBlanks(text);
+    if (!bytes) throw std::runtime_error("not base64");
+    return std::move(*bytes);
 }
 
 }  // namespace

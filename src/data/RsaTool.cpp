@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "data/Base64.h"
+
 namespace RsaTool {
 namespace {
 
@@ -29,32 +31,12 @@ using Pkey = std::unique_ptr<EVP_PKEY, PkeyDeleter>;
 using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, CtxDeleter>;
 using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
 
-bool isBase64Char(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-std::string base64Encode(const std::string& bytes) {
-    if (bytes.empty()) return "";
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
-
-// Strict: whole groups of four, padding only at the end, nothing outside the alphabet.
+// An empty text is base64 of no bytes, but never a key field nor a cipher block.
 std::string base64Decode(const std::string& text) {
-    if (text.empty() || text.size() % 4 != 0) fail("text is not base64");
-    size_t padding = 0;
-    while (padding < 2 && text[text.size() - 1 - padding] == '=') ++padding;
-    for (size_t i = 0; i < text.size() - padding; ++i)
-        if (!isBase64Char(static_cast<unsigned char>(text[i]))) fail("text is not base64");
-    std::string out(text.size() / 4 * 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0) fail("text is not base64");
-    out.resize(static_cast<size_t>(n) - padding);
-    return out;
+    std::optional<std::string> bytes;
+    if (!text.empty()) bytes = Base64::Decode(text);
+    if (!bytes) fail("text is not base64");
+    return *bytes;
 }
 
 std::string trim(const std::string& text) {
@@ -133,7 +115,7 @@ std::string encryptBlock(EVP_PKEY* key, const std::string& block) {
     if (EVP_PKEY_encrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &size, in, block.size()) != 1)
         fail("cannot encrypt");
     out.resize(size);
-    return base64Encode(out);
+    return Base64::Encode(out);
 }
 
 std::string decryptBlock(EVP_PKEY* key, const std::string& text) {

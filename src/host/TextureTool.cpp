@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "data/Base64.h"
 #include "data/FileTool.h"
 #include "host/ImageTool.h"
 
@@ -21,38 +22,11 @@ bool startsWithIgnoringCase(const std::string& text, std::string_view prefix) {
     return true;
 }
 
-int base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-// Standard base64 with its padding; blanks and line breaks between the characters are ignored.
+// Lenient: blanks and line breaks between the characters are ignored.
 std::vector<std::uint8_t> base64Decode(const std::string& text) {
-    std::string chars;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') chars += c;
-    if (chars.size() % 4 != 0) throw std::runtime_error("not base64");
-    std::size_t pad = 0;
-    while (pad < 2 && pad < chars.size() && chars[chars.size() - 1 - pad] == '=') ++pad;
-    std::vector<std::uint8_t> out;
-    out.reserve(chars.size() / 4 * 3);
-    std::uint32_t acc = 0;
-    int bits = 0;
-    for (std::size_t i = 0; i < chars.size() - pad; ++i) {
-        const int v = base64Value(chars[i]);
-        if (v < 0) throw std::runtime_error("not base64");
-        acc = (acc << 6) | static_cast<std::uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<std::uint8_t>((acc >> bits) & 0xFF));
-        }
-    }
-    return out;
+    const std::optional<std::string> bytes = Base64::DecodeIgnoringBlanks(text);
+    if (!bytes) throw std::runtime_error("not base64");
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 void writeWholeFile(const std::string& path, const std::string& bytes) {
