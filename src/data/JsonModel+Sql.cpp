@@ -16,33 +16,43 @@ bool listed(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The bound form of a property's value. Rows, lists and maps are not columns of any table;
-// should one be written anyway it binds its JSON text.
+template <class X>
+SqlValue bound(const void* value) {
+    return toSqlValue(*static_cast<const X*>(value));
+}
+
+// The bound form of a property's value, made straight from the member (no PropertyValue in
+// between: the merge makes one per column and row). Rows, lists and maps are not columns of
+// any table; should one be written anyway it binds its JSON text.
 SqlValue boundValue(const PropertyInfo& p, const JsonModel& row) {
+    const void* v = p.in(row);
     switch (p.type) {
+        case ValueType::Text: return bound<std::string>(v);
+        case ValueType::OptText: return bound<std::optional<std::string>>(v);
+        case ValueType::Int: return bound<int32_t>(v);
+        case ValueType::OptInt: return bound<std::optional<int32_t>>(v);
+        case ValueType::Long: return bound<int64_t>(v);
+        case ValueType::OptLong: return bound<std::optional<int64_t>>(v);
+        case ValueType::Float: return bound<float>(v);
+        case ValueType::OptFloat: return bound<std::optional<float>>(v);
+        case ValueType::Double: return bound<double>(v);
+        case ValueType::OptDouble: return bound<std::optional<double>>(v);
+        case ValueType::Bool: return bound<bool>(v);
+        case ValueType::OptBool: return bound<std::optional<bool>>(v);
+        case ValueType::DateTime: return bound<DateTime>(v);
+        case ValueType::OptDateTime: return bound<std::optional<DateTime>>(v);
+        case ValueType::Enum: return int64_t{p.enumGet(v)};
         case ValueType::BoolMap:
         case ValueType::Other: {
             if (!model_detail::holdsValue(p, row)) return nullptr;
             std::string text;
             JsonWriter writer(text);
-            if (p.type == ValueType::Other) p.writeOther(writer, p.in(row));
-            else writeJsonValue(writer, p.as<std::map<std::string, bool>>(row));
+            if (p.type == ValueType::Other) p.writeOther(writer, v);
+            else writeJsonValue(writer, *static_cast<const std::map<std::string, bool>*>(v));
             return text;
         }
-        default: break;
     }
-    const PropertyValue v = model_detail::getValue(p, row);
-    struct Visitor {
-        SqlValue operator()(std::monostate) const { return nullptr; }
-        SqlValue operator()(const std::string& s) const { return s; }
-        SqlValue operator()(const DateTime& d) const { return toSqlValue(d); }
-        SqlValue operator()(bool b) const { return toSqlValue(b); }
-        SqlValue operator()(int32_t n) const { return int64_t{n}; }
-        SqlValue operator()(int64_t n) const { return n; }
-        SqlValue operator()(float f) const { return static_cast<double>(f); }
-        SqlValue operator()(double d) const { return d; }
-    };
-    return std::visit(Visitor{}, v);
+    return nullptr;
 }
 
 void addParameter(SqliteParameters& parameters, const PropertyInfo& p, const JsonModel& row) {
@@ -66,18 +76,25 @@ std::vector<std::string> splitColumns(std::string_view text, bool removeBlanks) 
 
 void dropLast(std::string& text, size_t count) { text.resize(text.size() >= count ? text.size() - count : 0); }
 
-std::string insertStatement(const JsonModel& row, SqliteParameters& parameters,
-                            const std::vector<std::string>& columns, bool columnsAreIgnored) {
-    const ModelInfo& info = row.modelInfo();
+// The properties an insert writes, in property order: the listed columns, or all but the
+// listed ones.
+std::vector<const PropertyInfo*> insertColumns(const ModelInfo& info, const std::vector<std::string>& columns,
+                                               bool columnsAreIgnored) {
+    std::vector<const PropertyInfo*> included;
+    included.reserve(info.properties.size());
+    for (const PropertyInfo& p : info.properties)
+        if (listed(columns, p.name) != columnsAreIgnored) included.push_back(&p);
+    return included;
+}
+
+std::string insertText(const ModelInfo& info, const std::vector<const PropertyInfo*>& columns) {
     std::string names, values;
-    for (const PropertyInfo& p : info.properties) {
-        if (listed(columns, p.name) == columnsAreIgnored) continue;
-        names += p.name;
+    for (const PropertyInfo* p : columns) {
+        names += p->name;
         names += ',';
         values += '@';
-        values += p.name;
+        values += p->name;
         values += ',';
-        addParameter(parameters, p, row);
     }
     if (!names.empty()) dropLast(names, 1), dropLast(values, 1);
     std::string sql;
@@ -90,6 +107,14 @@ std::string insertStatement(const JsonModel& row, SqliteParameters& parameters,
     sql += values;
     sql += ')';
     return sql;
+}
+
+std::string insertStatement(const JsonModel& row, SqliteParameters& parameters,
+                            const std::vector<std::string>& columns, bool columnsAreIgnored) {
+    const ModelInfo& info = row.modelInfo();
+    const std::vector<const PropertyInfo*> included = insertColumns(info, columns, columnsAreIgnored);
+    for (const PropertyInfo* p : included) addParameter(parameters, *p, row);
+    return insertText(info, included);
 }
 
 int countByKey(const JsonModel& row) {
@@ -207,11 +232,12 @@ void JsonModel::AppendUpdateSql(std::vector<std::string>& list, std::vector<Sqli
     AppendUpdateSql1(list, sqliteParameters);
 }
 
-void JsonModel::mergeBatch(const std::vector<const JsonModel*>& rows, std::vector<std::string>& statements,
-                           std::vector<SqliteParameters>& sqlParamsList, const std::vector<std::string>& ignores,
-                           const std::function<void(int)>& refreshProgress) {
+void JsonModel::mergeBatch(const std::vector<const JsonModel*>& rows, bool rowsWriteOwnInsert,
+                           std::vector<std::string>& statements, std::vector<SqliteParameters>& sqlParamsList,
+                           const std::vector<std::string>& ignores, const std::function<void(int)>& refreshProgress) {
     const JsonModel& first = *rows.front();
-    const std::string table(first.modelInfo().tableName);
+    const ModelInfo& info = first.modelInfo();
+    const std::string table(info.tableName);
     const std::string key = first.KeyPropertyName();
     statements.reserve(statements.size() + rows.size() + 8);
     sqlParamsList.reserve(sqlParamsList.size() + rows.size() + 8);
@@ -223,17 +249,32 @@ void JsonModel::mergeBatch(const std::vector<const JsonModel*>& rows, std::vecto
     }
     // Keys are written as quoted literals (quotes doubled), which keeps any key text a plain
     // value and has no limit on the number of keys, unlike bound parameters.
+    const PropertyInfo* keyProperty = first.GetPropertyInfo(key);
     std::vector<std::string> keys;
     keys.reserve(rows.size());
-    for (const JsonModel* row : rows) keys.push_back(PropertyValues::text(row->getProperty(key)));
+    for (const JsonModel* row : rows)
+        keys.push_back(keyProperty ? PropertyValues::text(model_detail::getValue(*keyProperty, *row)) : std::string());
     statements.push_back("delete from " + table + " where " + key + " in (" + StringUtil::getStrWithSeparator(keys, ",") +
                          ")");
     sqlParamsList.emplace_back();
 
+    // The rows are all of one class, so unless that class writes its own insert they share
+    // one text and one list of columns, made here once rather than once per row.
+    const std::vector<const PropertyInfo*> columns = insertColumns(info, ignores, true);
+    const std::string insert = rowsWriteOwnInsert ? std::string() : insertText(info, columns);
+    std::vector<std::string> names;
+    names.reserve(columns.size());
+    for (const PropertyInfo* p : columns) names.push_back("@" + std::string(p->name));
+
     for (size_t i = 0; i < rows.size(); ++i) {
         SqliteParameters parameters;
-        parameters.reserve(rows[i]->modelInfo().properties.size());
-        statements.push_back(rows[i]->GetInsertSql2(parameters, ignores, ignores, VarnuEnum::SqlAction::INSERT));
+        if (rowsWriteOwnInsert) {
+            statements.push_back(rows[i]->GetInsertSql2(parameters, ignores, ignores, VarnuEnum::SqlAction::INSERT));
+        } else {
+            parameters.reserve(columns.size());
+            for (size_t c = 0; c < columns.size(); ++c) parameters.emplace_back(names[c], boundValue(*columns[c], *rows[i]));
+            statements.push_back(insert);
+        }
         sqlParamsList.push_back(std::move(parameters));
         if (refreshProgress) refreshProgress(static_cast<int>(i));
     }

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "data/JsonWriter.h"
@@ -167,6 +169,41 @@ void readMember(const PropertyInfo& p, JsonModel& row, const json::value& value)
     if ((p.type == ValueType::Float || p.type == ValueType::OptFloat) && isNumber(value))
         return assignOpt<float>(v, p.type == ValueType::OptFloat, static_cast<float>(value.to_number<double>()));
 
+    // The usual pairs — a string into a text, a whole number into an integer, a bool into a
+    // bool — are read straight from the value. Everything else goes through the value's
+    // text, for which the reading rules are written (and which gives their error messages).
+    switch (value.kind()) {
+        case json::kind::string: {
+            const json::string& text = value.get_string();
+            if (p.type == ValueType::Text) {
+                static_cast<std::string*>(v)->assign(text.data(), text.size());
+                return;
+            }
+            if (p.type == ValueType::OptText) {
+                auto& target = *static_cast<std::optional<std::string>*>(v);
+                if (text.empty()) target.reset();
+                else target.emplace(text.data(), text.size());
+                return;
+            }
+            break;
+        }
+        case json::kind::int64: {
+            const int64_t n = value.get_int64();
+            const bool fits = n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
+            if ((p.type == ValueType::Int || p.type == ValueType::OptInt) && fits)
+                return assignOpt<int32_t>(v, p.type == ValueType::OptInt, static_cast<int32_t>(n));
+            if (p.type == ValueType::Long || p.type == ValueType::OptLong)
+                return assignOpt<int64_t>(v, p.type == ValueType::OptLong, n);
+            if (p.type == ValueType::Enum && fits) return p.enumSet(v, static_cast<int32_t>(n));
+            break;
+        }
+        case json::kind::bool_:
+            if (p.type == ValueType::Bool || p.type == ValueType::OptBool)
+                return assignOpt<bool>(v, p.type == ValueType::OptBool, value.get_bool());
+            break;
+        default: break;
+    }
+
     const std::optional<std::string> s = textOf(value);
     const bool some = s && !s->empty();
     switch (p.type) {
@@ -211,11 +248,17 @@ json::value parseText(std::string_view text, json::storage_ptr storage) {
 
 void parseJsonObject(JsonModel& row, const json::object& dic) {
     const ModelInfo& info = row.modelInfo();
+    // The server and JsonStr write the members in property order, so the member after the
+    // last one read is compared first; only a member out of that order costs a lookup. Keys
+    // of a parsed object are unique, so both ways find the same member.
+    json::object::const_iterator next = dic.begin();
     for (const PropertyInfo& p : info.properties) {
-        const json::value* member = dic.if_contains(json::string_view(p.readName.data(), p.readName.size()));
-        if (!member) continue;
+        const json::string_view name(p.readName.data(), p.readName.size());
+        json::object::const_iterator member = next != dic.end() && next->key() == name ? next : dic.find(name);
+        if (member == dic.end()) continue;
+        next = member + 1;
         try {
-            readMember(p, row, *member);
+            readMember(p, row, member->value());
         } catch (const std::exception& e) {
             throw std::runtime_error(std::string(info.tableName) + "." + std::string(p.name) + ": " + e.what());
         }

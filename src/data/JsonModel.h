@@ -221,7 +221,11 @@ public:
         std::vector<const JsonModel*> rows;
         rows.reserve(ts.size());
         for (const T& t : ts) rows.push_back(&t);
-        mergeBatch(rows, statements, sqlParamsList, ignores, refreshProgress);
+        // A class that overrides GetInsertSql2 is asked for each row's insert; for the others
+        // the batch writes the one text all rows share.
+        constexpr bool ownInsert =
+            !std::is_same_v<decltype(&T::GetInsertSql2), decltype(&JsonModel::GetInsertSql2)>;
+        mergeBatch(rows, ownInsert, statements, sqlParamsList, ignores, refreshProgress);
         return statements;
     }
 
@@ -266,7 +270,7 @@ public:
     }
 
 private:
-    static void mergeBatch(const std::vector<const JsonModel*>& rows, std::vector<std::string>& statements,
-                           std::vector<SqliteParameters>& sqlParamsList, const std::vector<std::string>& ignores,
-                           const std::function<void(int)>& refreshProgress);
+    static void mergeBatch(const std::vector<const JsonModel*>& rows, bool rowsWriteOwnInsert,
+                           std::vector<std::string>& statements, std::vector<SqliteParameters>& sqlParamsList,
+                           const std::vector<std::string>& ignores, const std::function<void(int)>& refreshProgress);
 };

@@ -101,9 +101,23 @@ std::optional<DateTime> toDateTime(sqlite3_stmt* stmt, int col) {
     return DateTime::parseExact(text, "yyyy-MM-dd");
 }
 
-void bindAll(sqlite3_stmt* stmt, const SqliteParameters& parameters) {
+std::vector<std::string> parameterNames(sqlite3_stmt* stmt) {
     const int count = sqlite3_bind_parameter_count(stmt);
-    if (count == 0) return;
+    std::vector<std::string> names(static_cast<size_t>(count) + 1);
+    for (int k = 1; k <= count; ++k)
+        if (const char* name = sqlite3_bind_parameter_name(stmt, k)) names[static_cast<size_t>(k)] = name;
+    return names;
+}
+
+void bindAll(sqlite3_stmt* stmt, const SqliteParameters& parameters) {
+    if (sqlite3_bind_parameter_count(stmt) == 0) return;
+    bindAll(stmt, parameters, parameterNames(stmt), BoundTexts::Copied);
+}
+
+void bindAll(sqlite3_stmt* stmt, const SqliteParameters& parameters, const std::vector<std::string>& names,
+             BoundTexts texts) {
+    const int count = static_cast<int>(names.size()) - 1;
+    if (count <= 0) return;
     std::vector<bool> bound(static_cast<size_t>(count) + 1, false);
     for (size_t i = 0; i < parameters.size(); ++i) {
         const SqliteParameter& p = parameters[i];
@@ -111,10 +125,8 @@ void bindAll(sqlite3_stmt* stmt, const SqliteParameters& parameters) {
         // tried first; the lookup by name is the fallback.
         int index = 0;
         const int guess = static_cast<int>(i) + 1;
-        if (guess <= count) {
-            const char* name = sqlite3_bind_parameter_name(stmt, guess);
-            if (name && p.name == name) index = guess;
-        }
+        // (A nameless "?" has the name "" here; no parameter binds to it by name.)
+        if (guess <= count && !p.name.empty() && names[static_cast<size_t>(guess)] == p.name) index = guess;
         if (index == 0) index = sqlite3_bind_parameter_index(stmt, p.name.c_str());
         if (index == 0) continue;
         int rc = SQLITE_OK;
@@ -124,7 +136,8 @@ void bindAll(sqlite3_stmt* stmt, const SqliteParameters& parameters) {
             case 2: rc = sqlite3_bind_double(stmt, index, std::get<double>(p.value)); break;
             default: {
                 const std::string& s = std::get<std::string>(p.value);
-                rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()),
+                                       texts == BoundTexts::Borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT);
             }
         }
         if (rc != SQLITE_OK) throw std::runtime_error(sqlite3_errstr(rc));
@@ -132,9 +145,9 @@ void bindAll(sqlite3_stmt* stmt, const SqliteParameters& parameters) {
     }
     for (int k = 1; k <= count; ++k) {
         if (!bound[static_cast<size_t>(k)]) {
-            const char* name = sqlite3_bind_parameter_name(stmt, k);
+            const std::string& name = names[static_cast<size_t>(k)];
             throw std::runtime_error(std::string("Insufficient parameters supplied to the command: ") +
-                                     (name ? name : "?"));
+                                     (name.empty() ? "?" : name));
         }
     }
 }

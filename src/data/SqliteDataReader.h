@@ -11,6 +11,24 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace SqliteColumn {
+
+// The names of a prepared statement's parameters by index, index 0 unused and "" for a
+// nameless one: read once for a statement that is bound many times.
+std::vector<std::string> parameterNames(sqlite3_stmt* stmt);
+
+// Whether sqlite keeps its own copy of each bound text (Copied) or reads the parameter
+// list's (Borrowed). Borrowed only where the list provably outlives every step of the
+// statement with these bindings, and the bindings are cleared before the list can go.
+enum class BoundTexts { Copied, Borrowed };
+
+// bindAll (data/SqliteColumn.h) for a statement whose parameter names were read already
+// (parameterNames), with its texts bound as texts says: the batch primitive's binding.
+void bindAll(sqlite3_stmt* stmt, const SqliteParameters& parameters, const std::vector<std::string>& names,
+             BoundTexts texts);
+
+}  // namespace SqliteColumn
+
 // The rows of one executed query, read forward. It owns its statement until it is closed;
 // statements that followed the query in the same command text run when it closes.
 class SqliteDataReader {

@@ -33,36 +33,38 @@ void exec(sqlite3* db, const char* sql) {
     }
 }
 
+// A statement prepared in a batch, with its parameter names read once at preparation.
+struct PreparedStatement {
+    sqlite3_stmt* stmt;
+    std::vector<std::string> names;
+};
+
 // Prepared statements of one batch by text, so that the many equal inserts of a merge are
 // prepared once.
 class StatementCache {
 public:
     explicit StatementCache(sqlite3* db) : db_(db) {}
     ~StatementCache() {
-        for (auto& e : entries_) sqlite3_finalize(e.stmt);
+        for (auto& e : entries_) sqlite3_finalize(e.statement.stmt);
     }
-    sqlite3_stmt* find(const std::string& text) {
-        for (auto& e : entries_)
-            if (e.text.size() == text.size() && e.text == text) {
-                sqlite3_reset(e.stmt);
-                sqlite3_clear_bindings(e.stmt);
-                return e.stmt;
-            }
+    const PreparedStatement* find(const std::string& text) const {
+        for (const auto& e : entries_)
+            if (e.text.size() == text.size() && e.text == text) return &e.statement;
         return nullptr;
     }
-    void add(const std::string& text, sqlite3_stmt* stmt) {
+    void add(const std::string& text, PreparedStatement statement) {
         if (entries_.size() == kSize) {
-            sqlite3_finalize(entries_.front().stmt);
+            sqlite3_finalize(entries_.front().statement.stmt);
             entries_.erase(entries_.begin());
         }
-        entries_.push_back({text, stmt});
+        entries_.push_back({text, std::move(statement)});
     }
 
 private:
     static constexpr size_t kSize = 8;
     struct Entry {
         std::string text;
-        sqlite3_stmt* stmt;
+        PreparedStatement statement;
     };
     sqlite3* db_;
     std::vector<Entry> entries_;
@@ -75,14 +77,25 @@ void stepToEnd(sqlite3* db, sqlite3_stmt* stmt) {
     if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
+// Binds and runs one statement of a batch. The texts are bound without a copy: the batch's
+// parameter lists outlive this call, the statement steps only here, and the bindings are
+// cleared before it returns (or throws), so no statement in the cache points into a list.
+void runBound(sqlite3* db, const PreparedStatement& statement, const SqliteParameters& parameters) {
+    try {
+        SqliteColumn::bindAll(statement.stmt, parameters, statement.names, SqliteColumn::BoundTexts::Borrowed);
+        stepToEnd(db, statement.stmt);
+    } catch (...) {
+        sqlite3_reset(statement.stmt);
+        sqlite3_clear_bindings(statement.stmt);
+        throw;
+    }
+    sqlite3_reset(statement.stmt);
+    sqlite3_clear_bindings(statement.stmt);
+}
+
 // Runs every statement of one command text with the parameters.
 void runCommand(sqlite3* db, const std::string& text, const SqliteParameters& parameters, StatementCache& cache) {
-    if (sqlite3_stmt* cached = cache.find(text)) {
-        SqliteColumn::bindAll(cached, parameters);
-        stepToEnd(db, cached);
-        sqlite3_reset(cached);
-        return;
-    }
+    if (const PreparedStatement* cached = cache.find(text)) return runBound(db, *cached, parameters);
     std::string_view rest = text;
     bool first = true;
     while (!rest.empty()) {
@@ -94,19 +107,15 @@ void runCommand(sqlite3* db, const std::string& text, const SqliteParameters& pa
         if (!stmt) continue;
         const bool single = first && rest.find_first_not_of(" \t\r\n;") == std::string_view::npos;
         first = false;
+        PreparedStatement statement{stmt, SqliteColumn::parameterNames(stmt)};
         try {
-            SqliteColumn::bindAll(stmt, parameters);
-            stepToEnd(db, stmt);
+            runBound(db, statement, parameters);
         } catch (...) {
             sqlite3_finalize(stmt);
             throw;
         }
-        if (single) {
-            sqlite3_reset(stmt);
-            cache.add(text, stmt);
-        } else {
-            sqlite3_finalize(stmt);
-        }
+        if (single) cache.add(text, std::move(statement));
+        else sqlite3_finalize(stmt);
     }
 }
 

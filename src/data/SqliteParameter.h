@@ -47,6 +47,8 @@ struct SqliteParameter {
 
     template <class V>
     SqliteParameter(std::string parameterName, const V& v) : name(std::move(parameterName)), value(toSqlValue(v)) {}
+    // A value in its bound form already is taken over rather than copied.
+    SqliteParameter(std::string parameterName, SqlValue&& v) : name(std::move(parameterName)), value(std::move(v)) {}
 };
 
 using SqliteParameters = std::vector<SqliteParameter>;
