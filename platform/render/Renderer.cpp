@@ -19,6 +19,7 @@
 #include "platform/ui/Overlay.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Utf.h"
 
@@ -427,19 +428,14 @@ SDL_Texture* Renderer::segmentTexture(const std::string& utf8, int pixelSize, ui
 
 void Renderer::drawRuns(const TextBox& box) {
     const ui::TextMeasurer& m = ui::textMeasurer();
-    struct Glyph {
-        char32_t c;
-        float advance;
-        float lineHeight;
-        int run;
-    };
     struct RunLook {
         float size;
         ui::FontStyle style;
         ui::Color color;
     };
     std::vector<RunLook> looks;
-    std::vector<Glyph> glyphs;
+    std::vector<ui::MeasuredGlyph> glyphs;
+    std::vector<int> runOf;  // per glyph, its index into looks
     for (const ui::TextRun& r : box.runs) {
         const float size = r.size > 0 ? r.size * box.scale : box.fontSize;
         const ui::FontStyle style = combine(box.style, r.bold, r.italic);
@@ -447,60 +443,20 @@ void Renderer::drawRuns(const TextBox& box) {
         if (r.color) c = *r.color * box.runFactor;
         looks.push_back({size, style, c});
         const float lh = m.lineHeight(size, box.font) * box.lineSpacing;
-        for (char32_t ch : r.text)
-            glyphs.push_back({ch, m.advance(ch, size, style, box.font), lh, static_cast<int>(looks.size()) - 1});
+        for (char32_t ch : r.text) {
+            glyphs.push_back({ch, m.advance(ch, size, style, box.font), lh});
+            runOf.push_back(static_cast<int>(looks.size()) - 1);
+        }
     }
     if (glyphs.empty()) return;
     // The same line breaking as the layout's measure, so a text fits the box it was sized to.
-    struct Line {
-        std::size_t start, end;
-        float width, height;
-    };
-    std::vector<Line> lines;
-    const float wrapWidth = box.wrap ? box.rect.width : 0;
     const float emptyLine = m.lineHeight(box.fontSize, box.font) * box.lineSpacing;
-    const std::size_t n = glyphs.size();
-    std::size_t start = 0;
-    while (true) {
-        float width = 0;
-        std::size_t end = start, next = n, lastBreak = std::string::npos;
-        bool broke = false;
-        for (std::size_t i = start; i < n; ++i) {
-            const Glyph& g = glyphs[i];
-            if (g.c == '\n') {
-                end = i;
-                next = i + 1;
-                broke = true;
-                break;
-            }
-            if (wrapWidth > 0 && g.c != ' ' && width + g.advance > wrapWidth + 1e-3f && i > start) {
-                end = next = (lastBreak != std::string::npos && lastBreak > start) ? lastBreak : i;
-                broke = true;
-                break;
-            }
-            width += g.advance;
-            if (g.c == ' ') lastBreak = i + 1;
-        }
-        if (!broke) end = n;
-        std::size_t shownEnd = end;
-        while (shownEnd > start && glyphs[shownEnd - 1].c == ' ') --shownEnd;
-        float w = 0, h = 0;
-        for (std::size_t k = start; k < end; ++k) {
-            if (k < shownEnd) w += glyphs[k].advance;
-            h = std::max(h, glyphs[k].lineHeight);
-        }
-        lines.push_back({start, shownEnd, w, h == 0 ? emptyLine : h});
-        if (!broke) break;
-        start = next;
-        if (start < n && glyphs[start - (start > 0 ? 1 : 0)].c != '\n')
-            while (start < n && glyphs[start].c == ' ') ++start;
-        if (start >= n && glyphs[n - 1].c != '\n') break;
-    }
+    const std::vector<ui::TextLine> lines = ui::breakLines(glyphs, box.wrap ? box.rect.width : 0, emptyLine);
     float total = 0;
-    for (const Line& l : lines) total += l.height;
+    for (const ui::TextLine& l : lines) total += l.height;
     const int row = static_cast<int>(box.alignment) / 3, col = static_cast<int>(box.alignment) % 3;
     float top = row == 0 ? box.rect.yMax() : row == 1 ? box.rect.center().y + total / 2 : box.rect.y + total;
-    for (const Line& line : lines) {
+    for (const ui::TextLine& line : lines) {
         const float bottom = top - line.height;
         // Truncation drops the lines that do not fit whole, as the layout does not grow for them.
         if (box.truncate && bottom < box.rect.y - 0.5f) break;
@@ -508,18 +464,18 @@ void Renderer::drawRuns(const TextBox& box) {
         // One baseline per line: the tallest face's ascent below the line's top.
         float ascent = 0;
         for (std::size_t k = line.start; k < line.end; ++k) {
-            const RunLook& look = looks[glyphs[k].run];
+            const RunLook& look = looks[runOf[k]];
             if (TTF_Font* f = fonts_->ok() ? fonts_->font(std::max(1, static_cast<int>(std::lround(look.size))), look.style, box.font) : nullptr)
                 ascent = std::max(ascent, static_cast<float>(TTF_FontAscent(f)));
         }
         const float baseline = top - (line.height - ascent * box.lineSpacing) / 2 - ascent * box.lineSpacing;
         std::size_t k = line.start;
         while (k < line.end) {
-            const int run = glyphs[k].run;
+            const int run = runOf[k];
             std::string utf8;
             float advance = 0;
             std::size_t e = k;
-            for (; e < line.end && glyphs[e].run == run; ++e) {
+            for (; e < line.end && runOf[e] == run; ++e) {
                 if (glyphs[e].c != '\r') ui::appendUtf8(utf8, glyphs[e].c);
                 advance += glyphs[e].advance;
             }

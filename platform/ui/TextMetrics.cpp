@@ -1,5 +1,6 @@
 #include "platform/ui/TextMetrics.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -174,32 +175,11 @@ void setTextMeasurer(std::shared_ptr<const TextMeasurer> m) {
 
 const TextMeasurer& textMeasurer() { return *measurerSlot(); }
 
-TextExtent measureText(const std::vector<TextRun>& runs, const TextStyle& base, float wrapWidth) {
-    const TextMeasurer& m = textMeasurer();
-    struct Glyph {
-        char32_t c;
-        float advance;
-        float lineHeight;
-    };
-    std::vector<Glyph> glyphs;
-    for (const TextRun& r : runs) {
-        const float size = r.size > 0 ? r.size : base.size;
-        const bool bold = r.bold || base.style == FontStyle::Bold || base.style == FontStyle::BoldAndItalic;
-        const bool italic = r.italic || base.style == FontStyle::Italic || base.style == FontStyle::BoldAndItalic;
-        const FontStyle style = bold && italic ? FontStyle::BoldAndItalic
-                                : bold         ? FontStyle::Bold
-                                : italic       ? FontStyle::Italic
-                                               : FontStyle::Normal;
-        const float lh = m.lineHeight(size, base.font) * base.lineSpacing;
-        for (char32_t c : r.text) glyphs.push_back({c, m.advance(c, size, style, base.font), lh});
-    }
-    const bool wrap = wrapWidth > 0 && std::isfinite(wrapWidth);
-    // An empty line (between two breaks) is as high as the label's own size makes it.
-    const float emptyLine = m.lineHeight(base.size, base.font) * base.lineSpacing;
-    TextExtent out;
-    std::size_t i = 0;
+std::vector<TextLine> breakLines(std::span<const MeasuredGlyph> glyphs, float wrapWidth, float emptyLineHeight) {
+    std::vector<TextLine> lines;
     const std::size_t n = glyphs.size();
-    if (n == 0) return out;
+    if (n == 0) return lines;
+    const bool wrap = wrapWidth > 0 && std::isfinite(wrapWidth);
     // One line per pass: [start, end) shown, `next` where the following line starts.
     std::size_t start = 0;
     do {
@@ -208,8 +188,8 @@ TextExtent measureText(const std::vector<TextRun>& runs, const TextStyle& base, 
         std::size_t lastBreak = std::string::npos;  // index just after a space
         std::size_t next = n;
         bool broke = false;
-        for (i = start; i < n; ++i) {
-            const Glyph& g = glyphs[i];
+        for (std::size_t i = start; i < n; ++i) {
+            const MeasuredGlyph& g = glyphs[i];
             if (g.c == '\n') {
                 end = i;
                 next = i + 1;
@@ -239,10 +219,7 @@ TextExtent measureText(const std::vector<TextRun>& runs, const TextStyle& base, 
             if (k < shownEnd) w += glyphs[k].advance;
             h = std::max(h, glyphs[k].lineHeight);
         }
-        if (h == 0) h = emptyLine;
-        out.width = std::max(out.width, w);
-        out.height += h;
-        ++out.lines;
+        lines.push_back({start, shownEnd, w, h == 0 ? emptyLineHeight : h});
         if (!broke) break;
         start = next;
         // A wrap leaves the spaces it broke at behind.
@@ -250,6 +227,31 @@ TextExtent measureText(const std::vector<TextRun>& runs, const TextStyle& base, 
             while (start < n && glyphs[start].c == ' ') ++start;
         if (start >= n && glyphs[n - 1].c != '\n') break;
     } while (true);
+    return lines;
+}
+
+TextExtent measureText(const std::vector<TextRun>& runs, const TextStyle& base, float wrapWidth) {
+    const TextMeasurer& m = textMeasurer();
+    std::vector<MeasuredGlyph> glyphs;
+    for (const TextRun& r : runs) {
+        const float size = r.size > 0 ? r.size : base.size;
+        const bool bold = r.bold || base.style == FontStyle::Bold || base.style == FontStyle::BoldAndItalic;
+        const bool italic = r.italic || base.style == FontStyle::Italic || base.style == FontStyle::BoldAndItalic;
+        const FontStyle style = bold && italic ? FontStyle::BoldAndItalic
+                                : bold         ? FontStyle::Bold
+                                : italic       ? FontStyle::Italic
+                                               : FontStyle::Normal;
+        const float lh = m.lineHeight(size, base.font) * base.lineSpacing;
+        for (char32_t c : r.text) glyphs.push_back({c, m.advance(c, size, style, base.font), lh});
+    }
+    // An empty line (between two breaks) is as high as the label's own size makes it.
+    const float emptyLine = m.lineHeight(base.size, base.font) * base.lineSpacing;
+    TextExtent out;
+    for (const TextLine& line : breakLines(glyphs, wrapWidth, emptyLine)) {
+        out.width = std::max(out.width, line.width);
+        out.height += line.height;
+        ++out.lines;
+    }
     return out;
 }
 

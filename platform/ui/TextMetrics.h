@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,26 @@ struct TextStyle {
     std::string font;
     float lineSpacing = 1;
 };
+
+// One character as measured for line breaking: its advance and the height of a line it is on
+// (line spacing already applied).
+struct MeasuredGlyph {
+    char32_t c = 0;
+    float advance = 0;
+    float lineHeight = 0;
+};
+
+// A laid-out line: glyphs [start, end) are shown, trailing spaces and the break itself left out.
+struct TextLine {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    float width = 0;
+    float height = 0;
+};
+
+// The breaking behind measureText, shared with the renderer so drawn text breaks exactly where
+// the layout measured it. A line with no glyph is emptyLineHeight high.
+std::vector<TextLine> breakLines(std::span<const MeasuredGlyph> glyphs, float wrapWidth, float emptyLineHeight);
 
 // The size of the runs laid out in lines: broken at "\n", and, when wrapWidth > 0, at the last
 // space before a line would grow wider than wrapWidth (a word longer than a line is broken
