@@ -70,6 +70,12 @@ public:
     // Shows the PDF file at that full path, then runs callback; a failure is not logged.
     static void viewPDF(const std::string& tagertFilePath, std::function<void()> callback = nullptr);
 
+    // ---- Local data, passed straight through to the data layer
+    std::string getAttachmentsPath() const;
+    // Now as the app stamps create_dt, edit_dt, delete_dt and the stored sync times.
+    std::string getCurrentDateTime() const;
+    bool hasDatabaseFile() const;
+
     // ---- Small members nothing calls
     static bool checkInitDownloadData() { return true; }
     static void rebootapp() {}
