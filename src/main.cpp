@@ -9,7 +9,7 @@
 
 #include "data/AppConfig.h"
 #include "data/FileTool.h"
-#include "host/ScenarioHooks.h"
+#include "ScenarioHooks.h"
 #include "host/SceneBase.h"
 #include "host/UnDestoryWrapper.h"
 #include "platform/Application.h"
@@ -22,7 +22,7 @@
 #include "platform/render/Window.h"
 #include "platform/scenario/Scenario.h"
 #include "platform/ui/UiTemplates.h"
-#include "sync/QorApi.h"
+#include "net/QorApi.h"
 #include "widgets/WidgetComponents.h"
 
 namespace {
@@ -121,10 +121,8 @@ int main(int argc, char** argv) {
     // messages into the log file (a scene template that does not build) is seen somewhere.
     platform::setConsoleEcho(true);
     platform::Engine engine;
-    platform::ui::registerComponents();
+    // Each layer registers its own component types after those of the layers below it.
     RegisterWidgetComponents();
-    UnDestoryWrapper::RegisterComponents();
-    SceneBase::RegisterComponents();
 
     std::string error;
     for (const char* scene : kScenes)

@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
-class UnDestoryWrapper;
-
-// Process-wide state: the host, the flags by which the sync engine, the scenes and the host
-// tell each other what is going on, and the failed-attachment lists. Flags that worker
-// threads touch are atomics.
+// Process-wide state: the flags by which the sync engine, the scenes and the host tell each
+// other what is going on, and the failed-attachment lists. Flags that worker threads touch are
+// atomics. Higher layers reopen the namespace for their own share (the host:
+// host/UnDestoryWrapper.h).
 namespace QorVar {
 
-// The persistent application host (set by the scene base and the host's initialisation).
-inline UnDestoryWrapper* unDestoryWrapper = nullptr;
 // How the data layer learns the name of the host's current scene without knowing the host:
 // the host installs it. Empty until then.
 inline std::function<std::string()> currentSceneName;

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
 #include "platform/Component.h"
 #include "platform/ui/Text.h"
 

@@ -6,8 +6,8 @@
 #include "data/FileTool.h"
 #include "data/QorSqliteTool.h"
 #include "host/SceneBase.h"
-#include "sync/HttpUtil.h"
-#include "sync/QorApi.h"
+#include "net/HttpUtil.h"
+#include "net/QorApi.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "host/NavigationBar.h"
 #include "host/SceneData.h"
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
 #include "platform/Component.h"
 #include "platform/Node.h"
 #include "platform/Templates.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Layout.h"
-#include "widgets/MyScrollRect.h"
+#include "host/MyScrollRect.h"
 
 // The scene's photo viewer, camera and gallery-pick panels; the widgets come with the dialogs
 // and photo tools, and the scenes that lay them out register them.

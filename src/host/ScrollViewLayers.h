@@ -2,7 +2,7 @@
 #include "platform/Component.h"
 #include "platform/Routine.h"
 #include "platform/ui/Events.h"
-#include "widgets/MyScrollRect.h"
+#include "host/MyScrollRect.h"
 
 // Routes the drags of a scroll view nested inside another one: once per gesture, one frame
 // after its first movement, it decides by where the pointer is whether the gesture belongs to

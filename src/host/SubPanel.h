@@ -2,11 +2,11 @@
 #include <string>
 
 #include "host/NavigationBar.h"
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
 #include "platform/Component.h"
 #include "platform/Node.h"
 #include "platform/Tween.h"
-#include "widgets/MyScrollRect.h"
+#include "host/MyScrollRect.h"
 
 class SceneBase;
 // The report editor's scene (loaded as "SceneEditReport"); its panels reach it through

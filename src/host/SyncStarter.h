@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
 
 // The host starts synchronisation runs (after a long offline or background stay, on the
 // user's "Sync data") without knowing the engine that carries them out: the engine installs

@@ -11,7 +11,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UiSystem.h"
-#include "sync/WwwTool.h"
+#include "net/WwwTool.h"
 
 namespace UiTool {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
 #include "platform/Component.h"
 #include "platform/Node.h"
 #include "platform/ui/Graphic.h"

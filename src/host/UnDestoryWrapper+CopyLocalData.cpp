@@ -12,7 +12,7 @@
 #include "host/UnDestoryWrapper.h"
 #include "platform/PackagedFiles.h"
 #include "platform/Resources.h"
-#include "sync/WwwTool.h"
+#include "net/WwwTool.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "platform/EngineLog.h"
 #include "platform/Paths.h"
 #include "platform/ui/UiSystem.h"
-#include "sync/QorApi.h"
-#include "sync/WwwTool.h"
+#include "net/QorApi.h"
+#include "net/WwwTool.h"
 
 namespace {
 

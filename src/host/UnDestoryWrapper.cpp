@@ -19,9 +19,9 @@
 #include "platform/Paths.h"
 #include "platform/Templates.h"
 #include "platform/ui/UiTemplates.h"
-#include "sync/HttpUtil.h"
-#include "sync/QorApi.h"
-#include "widgets/AlertView.h"
+#include "net/HttpUtil.h"
+#include "net/QorApi.h"
+#include "host/CheckAlertVisiable.h"
 
 namespace {
 
@@ -172,7 +172,6 @@ bool UnDestoryWrapper::onLoginScene() const { return CurrentScene && currentScen
 platform::ui::Canvas* UnDestoryWrapper::hostCanvas() const { return node().getComponent<platform::ui::Canvas>(); }
 
 void UnDestoryWrapper::RegisterComponents() {
-    platform::registerComponent<QorApi>("QorApi");
     platform::registerComponent<::CheckAlertVisiable>("CheckAlertVisiable");
     platform::registerComponent<UnDestoryWrapper>("UnDestoryWrapper")
         .field("RootScaler", &UnDestoryWrapper::RootScaler)

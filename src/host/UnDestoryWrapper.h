@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/DeviceInfoModel.h"
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
 #include "platform/Component.h"
 #include "platform/Node.h"
 #include "platform/Object.h"
@@ -157,7 +157,8 @@ public:
 
     DeviceInfoModel _deviceModel;
 
-    // Registers the host's component types with the template reader.
+    // Registers "UnDestoryWrapper" and "CheckAlertVisiable" with the template reader (the rest of
+    // the layer: RegisterHostComponents).
     static void RegisterComponents();
 
 protected:
@@ -180,3 +181,11 @@ private:
     platform::ScopedConnection quitConnection_;
     platform::ScopedConnection pauseConnection_;
 };
+
+// The host's share of the process-wide state.
+namespace QorVar {
+
+// The persistent application host (set by the scene base and the host's initialisation).
+inline UnDestoryWrapper* unDestoryWrapper = nullptr;
+
+}  // namespace QorVar

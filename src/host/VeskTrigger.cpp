@@ -2,7 +2,7 @@
 
 #include "platform/EngineLog.h"
 #include "platform/ui/Selectable.h"
-#include "widgets/MyScrollRect.h"
+#include "host/MyScrollRect.h"
 
 namespace VeskTrigger {
 namespace {

@@ -1,11 +1,9 @@
 #include "host/VeskViewApi.h"
 
 #include "data/ConstVar.h"
-#include "host/EditDialogViews.h"
+#include "host/DialogViews.h"
 #include "platform/EngineLog.h"
 #include "platform/Templates.h"
-#include "widgets/MessageBox.h"
-#include "widgets/MessageView.h"
 
 namespace VeskViewApi {
 namespace {
@@ -21,6 +19,12 @@ T* viewComponent(Node* view, const std::string& name) {
 }
 
 }  // namespace
+
+std::string MessageBoxViewName(int type) { return std::string(ConstVar::ViewNameMessageBox) + std::to_string(type); }
+
+std::string MessageBoxViewPath(int type) {
+    return std::string(ConstVar::ViewPathMessageBox) + MessageBoxViewName(type);
+}
 
 Node* _loadView(const std::string& name, const std::string& path, Node* parentTf) {
     if (!parentTf) {
@@ -42,20 +46,20 @@ void MessageBox(const std::string& message, VeskCallBack::CallBackFunction saveC
                 VeskCallBack::CallBackFunction cancelCallBack, const std::string& saveTitle,
                 const std::string& cancelTitle, const std::string& boxTitle, bool autoClose, int type,
                 VeskCallBack::CallBackFunction cancelCallBack1, const std::string& cancelTitle1) {
-    const std::string name = ::MessageBox::GetViewName(type);
-    Node* view = _loadView(name, ::MessageBox::GetViewPath(type), parentTf);
+    const std::string name = MessageBoxViewName(type);
+    Node* view = _loadView(name, MessageBoxViewPath(type), parentTf);
     if (!view) return;
     view->setActive(true);
-    if (auto* box = viewComponent<::MessageBox>(view, name))
+    if (auto* box = viewComponent<IMessageBoxView>(view, name))
         box->BindMessageBoxData(message, std::move(saveCallBack), std::move(cancelCallBack), saveTitle, cancelTitle,
                                 boxTitle, autoClose, std::move(cancelCallBack1), cancelTitle1);
 }
 
 void HideMessageBox(Node* parentTf, int type) {
-    const std::string name = ::MessageBox::GetViewName(type);
-    Node* view = _loadView(name, ::MessageBox::GetViewPath(type), parentTf);
+    const std::string name = MessageBoxViewName(type);
+    Node* view = _loadView(name, MessageBoxViewPath(type), parentTf);
     if (!view) return;
-    if (auto* box = viewComponent<::MessageBox>(view, name)) box->ClearEvents();
+    if (auto* box = viewComponent<IMessageBoxView>(view, name)) box->ClearEvents();
     view->setActive(false);
 }
 
@@ -63,7 +67,7 @@ void MessageView(const std::string& message, Node* parentTf, bool autoTime, int 
     const std::string name(ConstVar::ViewNameMessageView);
     Node* view = _loadView(name, std::string(ConstVar::ViewPathMessageView), parentTf);
     if (!view) return;
-    auto* toast = viewComponent<::MessageView>(view, name);
+    auto* toast = viewComponent<IMessageView>(view, name);
     if (!toast) return;
     if (message.empty()) {
         toast->CloseMessage();

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
 #include "platform/Node.h"
 
 // The one place from which the app opens its shared dialogs: message boxes, toasts and the text
@@ -18,8 +18,12 @@ namespace VeskViewApi {
 // template cannot be built.
 platform::Node* _loadView(const std::string& name, const std::string& path, platform::Node* parentTf);
 
+// "MessageBox" and the type number: the object name of a box of that type, and its template.
+std::string MessageBoxViewName(int type);
+std::string MessageBoxViewPath(int type);
+
 // A message box of the type (0 confirm and cancel, 2 one button, 4 three buttons), activated
-// and bound (MessageBox::BindMessageBoxData).
+// and bound (IMessageBoxView::BindMessageBoxData, host/DialogViews.h).
 void MessageBox(const std::string& message, VeskCallBack::CallBackFunction saveCallBack, platform::Node* parentTf,
                 VeskCallBack::CallBackFunction cancelCallBack = nullptr, const std::string& saveTitle = "",
                 const std::string& cancelTitle = "", const std::string& boxTitle = "", bool autoClose = true,

@@ -1,7 +1,7 @@
 // The server-API component's local-data members: screens reach the data layer through the
 // host's QorApi, and these pass straight through.
 #include "data/QorSqliteTool.h"
-#include "sync/QorApi.h"
+#include "net/QorApi.h"
 
 std::string QorApi::getAttachmentsPath() const { return QorSqliteTool::getAttachmentsPath(); }
 

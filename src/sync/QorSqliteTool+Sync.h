@@ -2,7 +2,7 @@
 #include <map>
 
 #include "data/QorSqliteTool.h"
-#include "sync/App_VehicleOdometerAndHourWithTime.h"
+#include "net/App_VehicleOdometerAndHourWithTime.h"
 
 // The synchronisation's share of the data layer's static state.
 namespace QorSqliteTool {

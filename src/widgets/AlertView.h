@@ -1,15 +1,6 @@
 #pragma once
-#include <vector>
-
+#include "host/CheckAlertVisiable.h"
 #include "platform/Component.h"
-#include "platform/Object.h"
-
-// A dialog that can tell whether it is showing.
-class IAlertView {
-public:
-    virtual ~IAlertView() = default;
-    virtual bool IsAlert() = 0;
-};
 
 // The base of the shared dialogs (message box, text and date editors, loading views). When it is
 // destroyed it leaves the host's list of open dialogs.
@@ -21,31 +12,4 @@ public:
 
 protected:
     void onDestroy() override;
-};
-
-// The host's list of open dialogs. Nothing in the app fills it or asks it yet; dialogs only take
-// themselves off it when they are destroyed.
-class CheckAlertVisiable : public platform::Component {
-public:
-    std::vector<IAlertView*> AlertList;
-
-    bool IsAlerting() const { return isAlerting_; }
-    // Appends the dialog unless it is null or listed already.
-    void Add(IAlertView* alertView);
-    // Removes the dialog when it is listed.
-    void Remove(IAlertView* alertView);
-    // IsAlerting becomes whether any listed dialog shows, asking from the last entry back and
-    // stopping at the first that does; null entries are dropped on the way.
-    void CheckAlert();
-
-    // Every live list (the host has the one there is), so a dialog can leave it without knowing
-    // the host.
-    static const std::vector<platform::Weak<CheckAlertVisiable>>& Live();
-
-protected:
-    void awake() override;
-    void onDestroy() override;
-
-private:
-    bool isAlerting_ = false;
 };

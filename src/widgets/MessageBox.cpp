@@ -2,6 +2,7 @@
 
 #include "data/ConstVar.h"
 #include "host/UiTool.h"
+#include "host/VeskViewApi.h"
 #include "host/VeskTrigger.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
@@ -10,11 +11,9 @@ using platform::Node;
 using platform::ui::EventData;
 using VarnuEnum::ActionEventType;
 
-std::string MessageBox::GetViewName(int type) { return std::string(ConstVar::ViewNameMessageBox) + std::to_string(type); }
+std::string MessageBox::GetViewName(int type) { return VeskViewApi::MessageBoxViewName(type); }
 
-std::string MessageBox::GetViewPath(int type) {
-    return std::string(ConstVar::ViewPathMessageBox) + std::string(ConstVar::ViewNameMessageBox) + std::to_string(type);
-}
+std::string MessageBox::GetViewPath(int type) { return VeskViewApi::MessageBoxViewPath(type); }
 
 void MessageBox::awake() {
     // The template anchors the box to its parent's edges; these make it cover the parent.

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
+#include "host/DialogViews.h"
 #include "platform/ui/Text.h"
 #include "widgets/AlertView.h"
 
@@ -12,7 +13,7 @@
 // A button first hides the box (with autoClose) and then runs its callback, so a callback that
 // opens another box of the same type under the same parent opens it on this very box and it
 // stays showing.
-class MessageBox : public AlertView {
+class MessageBox : public AlertView, public IMessageBoxView {
 public:
     bool _autoClose = true;
     platform::ui::Text* MessageTitle = nullptr;
@@ -34,9 +35,9 @@ public:
     void BindMessageBoxData(const std::string& message, VeskCallBack::CallBackFunction saveCallBack,
                             VeskCallBack::CallBackFunction cancelCallBack, const std::string& saveTitle,
                             const std::string& cancelTitle, const std::string& boxTitle, bool autoClose,
-                            VeskCallBack::CallBackFunction cancelCallBack1, const std::string& cancelTitle1);
+                            VeskCallBack::CallBackFunction cancelCallBack1, const std::string& cancelTitle1) override;
     // Forgets the three callbacks.
-    void ClearEvents();
+    void ClearEvents() override;
 
     // "MessageBox" and the type number: the object name of a box of that type.
     static std::string GetViewName(int type);

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
+#include "host/DialogViews.h"
 #include "platform/Component.h"
 #include "platform/Routine.h"
 #include "platform/ui/Text.h"
@@ -9,7 +10,7 @@
 // The toast: a short notice in a box centred over its parent, which goes by itself after a
 // number of fixed ticks or when tapped. One per parent view (VeskViewApi.MessageView finds it
 // by its name "MessageView"); a new notice replaces the one showing.
-class MessageView : public platform::Component {
+class MessageView : public platform::Component, public IMessageView {
 public:
     // The box: anchored across the parent's width at its top edge.
     platform::Node* RootRectTransform = nullptr;
@@ -26,9 +27,10 @@ public:
     // Shows the notice. Its life is showTime fixed ticks or, with autoTime, 20 ticks plus 10 for
     // every full 10 characters beyond the first 10 (UTF-16 units), at most 80. The box is sized
     // to the text over the next frames; the countdown starts when that is done.
-    void BindMessage(const std::string& message, bool autoTime, int showTime, VeskCallBack::CallBackFunction callback);
+    void BindMessage(const std::string& message, bool autoTime, int showTime,
+                     VeskCallBack::CallBackFunction callback) override;
     // Hides it at once and zeroes its life.
-    void CloseMessage();
+    void CloseMessage() override;
 
     // The life autoTime gives a message.
     static int AutoShowTime(const std::string& message);

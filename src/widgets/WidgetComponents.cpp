@@ -1,19 +1,12 @@
 #include "widgets/WidgetComponents.h"
 
-#include "host/NavigationBar.h"
-#include "host/ScrollViewLayers.h"
+#include "host/HostComponents.h"
 #include "platform/Templates.h"
-#include "platform/ui/UiTemplates.h"
 #include "widgets/MessageBox.h"
 #include "widgets/MessageView.h"
-#include "widgets/MyScrollRect.h"
 
 void RegisterWidgetComponents() {
-    {
-        auto b = platform::registerComponent<MyScrollRect>("MyScrollRect");
-        platform::ui::scrollViewProperties(b);
-        b.field("IsSubScroll", &MyScrollRect::IsSubScroll).field("parentScrollRect", &MyScrollRect::parentScrollRect);
-    }
+    RegisterHostComponents();
     platform::registerComponent<MessageBox>("MessageBox")
         .field("AutoClose", &MessageBox::_autoClose)
         .field("MessageTitle", &MessageBox::MessageTitle)
@@ -29,12 +22,4 @@ void RegisterWidgetComponents() {
         .field("RootRectTransform", &MessageView::RootRectTransform)
         .field("TextRectTransform", &MessageView::TextRectTransform)
         .field("MessageText", &MessageView::MessageText);
-    platform::registerComponent<NavigationBar>("NavigationBar")
-        .field("BackButton", &NavigationBar::BackButton)
-        .field("TitleLabel", &NavigationBar::TitleLabel)
-        .field("Title", &NavigationBar::Title);
-    platform::registerComponent<ScrollViewLayers>("ScrollViewLayers")
-        .field("parentScrollRect", &ScrollViewLayers::parentScrollRect)
-        .field("innerScrollRect", &ScrollViewLayers::innerScrollRect)
-        .field("shouldSendEvent", &ScrollViewLayers::shouldSendEvent);
 }

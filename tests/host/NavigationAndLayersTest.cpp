@@ -3,7 +3,7 @@
 #include "host/NavigationBar.h"
 #include "host/ScrollViewLayers.h"
 #include "platform/ui/Text.h"
-#include "widgets/MyScrollRect.h"
+#include "host/MyScrollRect.h"
 #include "widgets/WidgetTestSupport.h"
 
 using namespace platform;

@@ -31,7 +31,7 @@
 #include "platform/ui/Overlay.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTemplates.h"
-#include "sync/QorApi.h"
+#include "net/QorApi.h"
 #include "widgets/MessageBox.h"
 #include "widgets/MessageView.h"
 #include "widgets/WidgetComponents.h"

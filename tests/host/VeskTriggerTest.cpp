@@ -3,7 +3,7 @@
 #include "host/VeskTrigger.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
-#include "widgets/MyScrollRect.h"
+#include "host/MyScrollRect.h"
 #include "widgets/WidgetTestSupport.h"
 
 using namespace platform;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
-#include "host/EditDialogViews.h"
+#include "host/DialogViews.h"
 #include "host/VeskViewApi.h"
 #include "platform/Templates.h"
 

@@ -1,4 +1,4 @@
-#include "sync/AcceptAllCertificatesSignedWithASpecificKeyPublicKey.h"
+#include "net/AcceptAllCertificatesSignedWithASpecificKeyPublicKey.h"
 
 #include <curl/curl.h>
 

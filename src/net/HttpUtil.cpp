@@ -1,4 +1,4 @@
-#include "sync/HttpUtil.h"
+#include "net/HttpUtil.h"
 
 #include <zlib.h>
 
@@ -10,7 +10,7 @@
 #include "data/FileTool.h"
 #include "platform/EngineLog.h"
 #include "platform/Object.h"
-#include "sync/WwwTool.h"
+#include "net/WwwTool.h"
 
 namespace HttpUtil {
 namespace {

@@ -1,4 +1,4 @@
-#include "sync/ImageCheck.h"
+#include "net/ImageCheck.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
 #include "platform/Component.h"
 #include "platform/Routine.h"
-#include "sync/WebRequest.h"
+#include "net/WebRequest.h"
 
 // The lowest layer of the app's HTTP access: the fixed kinds of request (a GET, a form POST,
 // an image GET) with the app's 60-second time-out and certificate policy, and the plain

@@ -1,7 +1,7 @@
 #pragma once
 // The scene tests' fixture: a data folder of the test's own, an engine driven frame by frame,
 // the device doubles, and a resource folder made of the app's host and dialog templates plus
-// the probe screens of tests/scenes/fixtures. ProbeScene is a screen that notes what it saw
+// the probe screens of tests/host/fixtures/SceneBase. ProbeScene is a screen that notes what it saw
 // when its InitEnd ran and lets a test decide its veto and back parameters.
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ protected:
         fs::create_directories(resources_);
         for (const char* folder : {"QOR", "Game2D"})
             fs::copy(source / "resources" / folder, resources_ / folder, fs::copy_options::recursive);
-        fs::copy(source / "tests/scenes/fixtures/Scenes", resources_ / "Scenes", fs::copy_options::recursive);
+        fs::copy(source / "tests/host/fixtures/SceneBase/Scenes", resources_ / "Scenes", fs::copy_options::recursive);
         setSeedList("");
         platform::setResourcePath(resources_.string());
         platform::setPackagedFilesPath(root() + "package");

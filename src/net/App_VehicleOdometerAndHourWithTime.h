@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "data/DateTime.h"
-#include "sync/App_VehicleOdometerAndHour.h"
+#include "net/App_VehicleOdometerAndHour.h"
 
 // A reading with its time: the synchronisation keeps the newest one per vehicle and posts it
 // whole.

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "data/DateTime.h"
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
 #include "platform/Component.h"
 #include "platform/Routine.h"
-#include "sync/WebRequest.h"
+#include "net/WebRequest.h"
 
 // The app's HTTP transport to the fleet server: text POST and GET, the POST whose reply comes
 // gzip-compressed, photo and PDF downloads, and file uploads as multipart forms.

@@ -5,8 +5,8 @@
 #include "ServerApiTest.h"
 #include "data/AppTool.h"
 #include "fleet-server/FaultScript.h"
-#include "sync/AppGetData2.h"
-#include "sync/WwwTool.h"
+#include "net/AppGetData2.h"
+#include "net/WwwTool.h"
 
 using fleet::Fault;
 

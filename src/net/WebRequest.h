@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "sync/AcceptAllCertificatesSignedWithASpecificKeyPublicKey.h"
+#include "net/AcceptAllCertificatesSignedWithASpecificKeyPublicKey.h"
 
 // The fields of a form POST: plain text fields and file fields. With a file field the body is
 // multipart/form-data, otherwise URL-encoded.

@@ -1,4 +1,4 @@
-#include "host/ScenarioHooks.h"
+#include "ScenarioHooks.h"
 
 #include <sqlite3.h>
 

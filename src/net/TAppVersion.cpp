@@ -1,4 +1,4 @@
-#include "sync/TAppVersion.h"
+#include "net/TAppVersion.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "WidgetTestSupport.h"
+#include "widgets/WidgetTestSupport.h"
 #include "host/VeskTrigger.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Selectable.h"
-#include "widgets/MyScrollRect.h"
+#include "host/MyScrollRect.h"
 
 using namespace platform;
 using platform::ui::EventData;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "sync/AppGetData2.h"
+#include "net/AppGetData2.h"
 
 // The notes-history request of one vehicle (getsynchrodatanotes): tablename
 // "v_notes_history3", pickdate the page number as text; the reply's tabledata holds the

@@ -6,7 +6,7 @@
 
 #include "data/FileTool.h"
 #include "platform/DeviceServices.h"
-#include "sync/QorApi.h"
+#include "net/QorApi.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/FrameStepper.h"
-#include "sync/HttpUtil.h"
-#include "sync/QorApi.h"
-#include "sync/WebRequest.h"
+#include "net/HttpUtil.h"
+#include "net/QorApi.h"
+#include "net/WebRequest.h"
 
 // A component that only carries routines, as the host and the scenes do.
 class RequestOwner : public platform::Component {};

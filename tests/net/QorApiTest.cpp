@@ -7,7 +7,7 @@
 #include "data/AppConfig.h"
 #include "data/TempDataFolder.h"
 #include "platform/Engine.h"
-#include "sync/QorApi.h"
+#include "net/QorApi.h"
 
 namespace {
 

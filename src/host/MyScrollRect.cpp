@@ -1,4 +1,4 @@
-#include "widgets/MyScrollRect.h"
+#include "host/MyScrollRect.h"
 
 #include <cmath>
 

@@ -9,8 +9,8 @@
 #include "data/FileTool.h"
 #include "fleet-server/Documents.h"
 #include "fleet-server/FaultScript.h"
-#include "sync/ImageCheck.h"
-#include "sync/WwwTool.h"
+#include "net/ImageCheck.h"
+#include "net/WwwTool.h"
 
 using fleet::Fault;
 using fleet::FileKind;

@@ -1,4 +1,4 @@
-#include "sync/WwwTool.h"
+#include "net/WwwTool.h"
 
 #include "data/FileTool.h"
 #include "platform/EngineLog.h"

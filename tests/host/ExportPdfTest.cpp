@@ -6,7 +6,7 @@
 #include "data/AppConfig.h"
 #include "fleet-server/DemoData.h"
 #include "fleet-server/FleetServer.h"
-#include "sync/QorApi.h"
+#include "net/QorApi.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "data/TempDataFolder.h"
 #include "platform/FakeServices.h"
-#include "sync/QorApi.h"
+#include "net/QorApi.h"
 
 namespace {
 

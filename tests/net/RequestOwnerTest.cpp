@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         ServerApiTest::SetUp();
         previousResources_ = platform::resourcePath();
-        platform::setResourcePath(std::string(VI_TEST_SOURCE_DIR) + "/tests/sync/fixtures");
+        platform::setResourcePath(std::string(VI_TEST_SOURCE_DIR) + "/tests/net/fixtures");
     }
     void TearDown() override {
         platform::setResourcePath(previousResources_);

@@ -2,11 +2,36 @@
 #include <optional>
 #include <string>
 
-#include "host/VeskCallBack.h"
+#include "data/VeskCallBack.h"
 
-// What the dialog-opening interface (VeskViewApi) calls on the text and date-time entry dialogs.
-// The dialogs implement these beside their own base, and the interface finds them on the view
-// it opened.
+// What the dialog-opening interface (VeskViewApi) calls on the shared dialogs. The dialogs are
+// widgets, a layer above the host: they implement these beside their own base, and the
+// interface finds them on the view it opened, so the host opens them without knowing their
+// classes.
+
+// The message box (MessageBox).
+class IMessageBoxView {
+public:
+    virtual ~IMessageBoxView() = default;
+    // Fills the box: empty titles become "OK", "Cancel", "Exit" and the box title "Notice".
+    virtual void BindMessageBoxData(const std::string& message, VeskCallBack::CallBackFunction saveCallBack,
+                                    VeskCallBack::CallBackFunction cancelCallBack, const std::string& saveTitle,
+                                    const std::string& cancelTitle, const std::string& boxTitle, bool autoClose,
+                                    VeskCallBack::CallBackFunction cancelCallBack1,
+                                    const std::string& cancelTitle1) = 0;
+    // Forgets the box's callbacks.
+    virtual void ClearEvents() = 0;
+};
+
+// The toast (MessageView).
+class IMessageView {
+public:
+    virtual ~IMessageView() = default;
+    virtual void BindMessage(const std::string& message, bool autoTime, int showTime,
+                             VeskCallBack::CallBackFunction callback) = 0;
+    // Hides it at once.
+    virtual void CloseMessage() = 0;
+};
 
 // The text-entry dialog (TextEdit).
 class ITextEditView {

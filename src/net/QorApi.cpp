@@ -1,4 +1,4 @@
-#include "sync/QorApi.h"
+#include "net/QorApi.h"
 
 #include <string_view>
 
@@ -6,6 +6,7 @@
 #include "data/FileTool.h"
 #include "data/QorSqliteTool.h"
 #include "platform/EngineLog.h"
+#include "platform/Templates.h"
 
 std::string QorApi::downloadTablesUrl;
 std::string QorApi::downloadDataUrl;
@@ -120,3 +121,5 @@ bool QorApi::insertUrlInfo(const std::string& userId, const std::string& /*pwd*/
                                  "insert into insp_report (id, username, url) values (1, @username, @url)"},
         "insertUrlInfo", {{}, {SqliteParameter("@username", userId), SqliteParameter("@url", url)}});
 }
+
+void QorApi::RegisterComponents() { platform::registerComponent<QorApi>("QorApi"); }

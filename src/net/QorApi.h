@@ -76,6 +76,9 @@ public:
     std::string getCurrentDateTime() const;
     bool hasDatabaseFile() const;
 
+    // Registers "QorApi" with the template reader (the host's template holds one).
+    static void RegisterComponents();
+
     // ---- Small members nothing calls
     static bool checkInitDownloadData() { return true; }
     static void rebootapp() {}

@@ -1,4 +1,4 @@
-#include "sync/WebRequest.h"
+#include "net/WebRequest.h"
 
 #include <curl/curl.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Signal.h"
-#include "sync/ImageCheck.h"
+#include "net/ImageCheck.h"
 
 // ---- WWWForm ---------------------------------------------------------------------------
 
