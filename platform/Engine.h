@@ -147,6 +147,8 @@ public:
     // scene then stays) or when a later request in the same frame replaced this one.
     void loadScene(const std::string& name, std::function<void(bool loaded)> loaded = {});
     const std::string& activeSceneName() const { return sceneName_; }
+    // A load has been asked for and not yet carried out.
+    bool sceneLoadPending() const { return sceneRequest_ != nullptr; }
     Signal<const std::string&>& sceneLoaded() { return sceneLoaded_; }
 
     // The roots: persistent ones first, then the active scene's.

@@ -133,11 +133,17 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, quitOnSignal);
     const platform::ScopedConnection announce = engine.sceneLoaded().connect(
         [](const std::string& name) { std::printf("scene: %s\n", name.c_str()), std::fflush(stdout); });
+    // A false answer also comes when a later load replaces this one (a scenario's first step
+    // may load another scene), so the verdict waits for the next frame: only a run in which no
+    // scene came up and none is on its way has failed to start.
     platform::loadScene(kScenes[0], [](bool loaded) {
-        if (!loaded) {
+        if (loaded) return;
+        platform::dispatchToMainThread([] {
+            const platform::Engine& current = platform::Engine::current();
+            if (!current.activeSceneName().empty() || current.sceneLoadPending()) return;
             std::fprintf(stderr, "the first scene could not be loaded; see the log\n");
             platform::application().quit();
-        }
+        });
     });
     RegisterScenarioHooks();
     // A scenario plays against the real scenes in the test clock; its first frame builds the

@@ -81,6 +81,11 @@ bool ScaleImage(const std::vector<std::uint8_t>& fileData, const std::string& ne
     return detail::scaleBytes(fileData, newPath, maxSize, &FileTool::FileWriteImagePhone);
 }
 
+bool WriteThumbnail(const std::string& fileData, const std::string& newPath, int w, int h, int maxSize) {
+    const std::vector<std::uint8_t> bytes(fileData.begin(), fileData.end());
+    return ScaleImage(bytes, newPath, w, h, maxSize);
+}
+
 Picture ScaleTexture(const Picture& source, int targetWidth, int targetHeight) {
     if (source.empty() || targetWidth < 1 || targetHeight < 1) return {};
     Picture target(targetWidth, targetHeight, source.format);

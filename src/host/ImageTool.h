@@ -17,6 +17,9 @@ namespace ImageTool {
 // size counts.
 bool ScaleImage(const std::string& imagePath, const std::string& newPath, int w, int h, double maxSize);
 bool ScaleImage(const std::vector<std::uint8_t>& fileData, const std::string& newPath, int w, int h, double maxSize);
+// The transport's thumbnail writer (HttpUtil::setThumbnailWriter): ScaleImage of a downloaded
+// photo's bytes. The host installs it when it is made.
+bool WriteThumbnail(const std::string& fileData, const std::string& newPath, int w, int h, int maxSize);
 
 // A new picture of the target size in the source's format: target pixel (x, y) is the source's
 // bilinear sample at (x / targetWidth, y / targetHeight) (see PictureCodec::SampleBilinear).

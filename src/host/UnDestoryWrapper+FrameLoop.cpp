@@ -75,7 +75,6 @@ void UnDestoryWrapper::offlineTiming() {
     if (!AppTool::LocalNetConnectionStatus()) {
         if (_isOffLineMode) {
             _offlineTime = now - _beginOffLineTime;
-            platform::consoleEcho("offline for " + std::to_string(_offlineTime) + "s");
         } else {
             _isOffLineMode = true;
             _beginOffLineTime = now;

@@ -9,6 +9,7 @@
 #include "data/QorSqliteTool.h"
 #include "data/QorVar.h"
 #include "host/HostHooks.h"
+#include "host/ImageTool.h"
 #include "host/SceneBase.h"
 #include "host/UiTool.h"
 #include "host/VeskViewApi.h"
@@ -53,8 +54,9 @@ UnDestoryWrapper* UnDestoryWrapper::Instance() {
 
 void UnDestoryWrapper::awake() {
     // The transport's downloads and uploads live on the host, like every request that must
-    // survive a scene change.
+    // survive a scene change; a downloaded photo gets its thumbnail from the image helpers.
     HttpUtil::setHost(this);
+    HttpUtil::setThumbnailWriter(ImageTool::WriteThumbnail);
 }
 
 void UnDestoryWrapper::onDestroy() {
