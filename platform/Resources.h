@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+namespace boost::json {
+class value;
+}
 
 namespace platform {
 
@@ -20,8 +22,9 @@ namespace platform {
 std::optional<std::string> textResource(const std::string& name);
 
 // The parsed JSON of the view template at a resource path (without ".json"), read once and
-// kept; nullptr with `error` set when it is missing or not valid JSON.
-std::shared_ptr<const nlohmann::ordered_json> templateDocument(const std::string& resourcePath, std::string& error);
+// kept; nullptr with `error` set when it is missing or not valid JSON. Reading the value needs
+// <boost/json.hpp>; a caller that only asks whether a template is there does not.
+std::shared_ptr<const boost::json::value> templateDocument(const std::string& resourcePath, std::string& error);
 
 // Whether a resource name is acceptable (see above).
 bool isValidResourceName(const std::string& name);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -6,12 +7,16 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/Component.h"
 #include "platform/Node.h"
+
+// The parsed JSON stays behind TemplateValue: only the .cpp files that read it include Boost.JSON.
+namespace boost::json {
+class value;
+}
 
 namespace platform {
 
@@ -41,13 +46,31 @@ public:
 };
 
 // A property value while a template is being built: the JSON and the scope that references
-// ({"ref": "A/B"}) are resolved in. Custom property setters receive one.
+// ({"ref": "A/B"}) are resolved in. Custom property setters receive one and read it with the
+// typed readers below; each reader throws TemplateError ("expected ...") when the value is of
+// another kind, so a setter only checks the kind itself where it accepts several.
 class TemplateValue {
 public:
-    TemplateValue(const nlohmann::ordered_json& json, Node& scope) : json_(json), scope_(scope) {}
-    const nlohmann::ordered_json& json() const { return json_; }
+    TemplateValue(const boost::json::value& json, Node& scope) : json_(&json), scope_(&scope) {}
+    // The raw value, for a setter whose own file includes <boost/json.hpp>.
+    const boost::json::value& json() const { return *json_; }
     // The template root that references are resolved in (for reading nested values).
-    Node& scope() const { return scope_; }
+    Node& scope() const { return *scope_; }
+
+    bool isNull() const;
+    bool isBool() const;
+    bool isWholeNumber() const;  // written without a fraction or exponent: 3, not 3.0
+    bool isNumber() const;       // any number, whole or not
+    bool isText() const;
+    bool isList() const;
+    bool isObject() const;
+
+    bool boolean() const;
+    std::int64_t wholeNumber() const;
+    double number() const;
+    std::string text() const;
+    Vec2 vec2() const;  // [x, y]
+    Vec3 vec3() const;  // [x, y, z]
     // The node a reference names (null for JSON null); throws TemplateError when it is not a
     // reference or names no node.
     Node* node() const;
@@ -59,10 +82,12 @@ public:
         throw TemplateError("the node '" + n->path() + "' has no component of the field's type");
     }
     std::vector<TemplateValue> list() const;
+    // An object's members in the order of the file.
+    std::vector<std::pair<std::string, TemplateValue>> members() const;
 
 private:
-    const nlohmann::ordered_json& json_;
-    Node& scope_;
+    const boost::json::value* json_;
+    Node* scope_;
 };
 
 namespace detail {
@@ -81,27 +106,18 @@ struct IsVector<std::vector<V>> : std::true_type {};
 
 template <class V>
 V convert(const TemplateValue& value) {
-    const auto& j = value.json();
     if constexpr (std::is_same_v<V, bool>) {
-        if (!j.is_boolean()) throw TemplateError("expected true or false");
-        return j.template get<bool>();
+        return value.boolean();
     } else if constexpr (std::is_integral_v<V>) {
-        if (!j.is_number_integer()) throw TemplateError("expected a whole number");
-        return j.template get<V>();
+        return static_cast<V>(value.wholeNumber());
     } else if constexpr (std::is_floating_point_v<V>) {
-        if (!j.is_number()) throw TemplateError("expected a number");
-        return j.template get<V>();
+        return static_cast<V>(value.number());
     } else if constexpr (std::is_same_v<V, std::string>) {
-        if (!j.is_string()) throw TemplateError("expected a text");
-        return j.template get<std::string>();
+        return value.text();
     } else if constexpr (std::is_same_v<V, Vec2>) {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-            throw TemplateError("expected [x, y]");
-        return Vec2{j[0].template get<float>(), j[1].template get<float>()};
+        return value.vec2();
     } else if constexpr (std::is_same_v<V, Vec3>) {
-        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-            throw TemplateError("expected [x, y, z]");
-        return Vec3{j[0].template get<float>(), j[1].template get<float>(), j[2].template get<float>()};
+        return value.vec3();
     } else if constexpr (std::is_same_v<V, Node*>) {
         return value.node();
     } else if constexpr (std::is_pointer_v<V> && std::is_base_of_v<Component, std::remove_pointer_t<V>>) {

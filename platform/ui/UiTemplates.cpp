@@ -8,9 +8,14 @@ namespace {
 
 using platform::detail::convert;
 
-float number(const nlohmann::ordered_json& j, const char* what) {
-    if (!j.is_number()) throw TemplateError(std::string(what) + " must be a number");
-    return j.get<float>();
+float number(const TemplateValue& v, const char* what) {
+    if (!v.isNumber()) throw TemplateError(std::string(what) + " must be a number");
+    return convert<float>(v);
+}
+
+// The items of a list, or none when the value is no list (so a size check rejects both).
+std::vector<TemplateValue> items(const TemplateValue& v) {
+    return v.isList() ? v.list() : std::vector<TemplateValue>();
 }
 
 template <class G>
@@ -28,45 +33,43 @@ void linear(ComponentTypeBuilder<G> b) {
 }  // namespace
 
 Color readColor(const TemplateValue& v) {
-    const auto& j = v.json();
-    if (j.is_string()) {
-        if (auto c = parseColor(j.get<std::string>())) return *c;
+    if (v.isText()) {
+        if (auto c = parseColor(v.text())) return *c;
         throw TemplateError("expected a colour name, #rrggbb or #rrggbbaa");
     }
-    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+    if (const auto parts = items(v); parts.size() == 3 || parts.size() == 4) {
         Color c;
-        c.r = number(j[0], "a colour component");
-        c.g = number(j[1], "a colour component");
-        c.b = number(j[2], "a colour component");
-        c.a = j.size() == 4 ? number(j[3], "a colour component") : 1.f;
+        c.r = number(parts[0], "a colour component");
+        c.g = number(parts[1], "a colour component");
+        c.b = number(parts[2], "a colour component");
+        c.a = parts.size() == 4 ? number(parts[3], "a colour component") : 1.f;
         return c;
     }
     throw TemplateError("expected a colour: a name, \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] from 0 to 1");
 }
 
 RectOffset readRectOffset(const TemplateValue& v) {
-    const auto& j = v.json();
-    if (j.is_number()) {
-        const float n = j.get<float>();
+    if (v.isNumber()) {
+        const float n = convert<float>(v);
         return {n, n, n, n};
     }
-    if (!j.is_array() || j.size() != 4) throw TemplateError("expected [left, right, top, bottom] or one number");
-    return {number(j[0], "padding"), number(j[1], "padding"), number(j[2], "padding"), number(j[3], "padding")};
+    const auto sides = items(v);
+    if (sides.size() != 4) throw TemplateError("expected [left, right, top, bottom] or one number");
+    return {number(sides[0], "padding"), number(sides[1], "padding"), number(sides[2], "padding"),
+            number(sides[3], "padding")};
 }
 
 ColorBlock readColorBlock(const TemplateValue& v) {
-    const auto& j = v.json();
-    if (!j.is_object()) throw TemplateError("expected an object of state colours");
+    if (!v.isObject()) throw TemplateError("expected an object of state colours");
     ColorBlock b;
-    for (const auto& [key, value] : j.items()) {
-        TemplateValue item(value, v.scope());
+    for (const auto& [key, item] : v.members()) {
         if (key == "normal") b.normal = readColor(item);
         else if (key == "highlighted") b.highlighted = readColor(item);
         else if (key == "pressed") b.pressed = readColor(item);
         else if (key == "selected") b.selected = readColor(item);
         else if (key == "disabled") b.disabled = readColor(item);
-        else if (key == "colorMultiplier") b.colorMultiplier = number(value, "colorMultiplier");
-        else if (key == "fadeDuration") b.fadeDuration = number(value, "fadeDuration");
+        else if (key == "colorMultiplier") b.colorMultiplier = number(item, "colorMultiplier");
+        else if (key == "fadeDuration") b.fadeDuration = number(item, "fadeDuration");
         else throw TemplateError("unknown state colour \"" + key + "\"");
     }
     return b;
@@ -85,11 +88,9 @@ TextAnchor readTextAnchor(const TemplateValue& v) {
 }
 
 OverlayStyle readOverlayStyle(const TemplateValue& v) {
-    const auto& j = v.json();
-    if (!j.is_object()) throw TemplateError("expected an object with the style's settings");
+    if (!v.isObject()) throw TemplateError("expected an object with the style's settings");
     OverlayStyle s;
-    for (const auto& [key, value] : j.items()) {
-        TemplateValue item(value, v.scope());
+    for (const auto& [key, item] : v.members()) {
         if (key == "border") s.border = readRectOffset(item);
         else if (key == "fontSize") s.fontSize = convert<int>(item);
         else if (key == "fontStyle")
@@ -107,7 +108,7 @@ OverlayStyle readOverlayStyle(const TemplateValue& v) {
 }
 
 std::shared_ptr<Sprite> readSprite(const TemplateValue& v) {
-    if (v.json().is_null()) return nullptr;
+    if (v.isNull()) return nullptr;
     return loadSprite(convert<std::string>(v));
 }
 
@@ -156,9 +157,9 @@ void registerComponents() {
         auto b = registerComponent<RawImage>("RawImage");
         graphicProperties(b);
         b.property("UvRect", [](RawImage& c, const TemplateValue& v) {
-            const auto& j = v.json();
-            if (!j.is_array() || j.size() != 4) throw TemplateError("expected [x, y, width, height]");
-            c.setUvRect({number(j[0], "x"), number(j[1], "y"), number(j[2], "width"), number(j[3], "height")});
+            const auto r = items(v);
+            if (r.size() != 4) throw TemplateError("expected [x, y, width, height]");
+            c.setUvRect({number(r[0], "x"), number(r[1], "y"), number(r[2], "width"), number(r[3], "height")});
         });
     }
     {

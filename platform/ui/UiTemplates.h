@@ -33,8 +33,8 @@ std::shared_ptr<Sprite> readSprite(const TemplateValue& v);
 
 template <class E>
 E readEnum(const TemplateValue& v, std::initializer_list<std::pair<const char*, E>> names) {
-    if (v.json().is_string()) {
-        const std::string s = v.json().template get<std::string>();
+    if (v.isText()) {
+        const std::string s = v.text();
         for (const auto& [name, value] : names)
             if (s == name) return value;
     }

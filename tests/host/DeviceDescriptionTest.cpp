@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include <boost/json.hpp>
 
 #include "host/DeviceInfoModel.h"
 #include "platform/FakeServices.h"
@@ -28,22 +28,23 @@ TEST(DeviceDescriptionTest, HoldsExactlyTheSeventeenDeviceFactsInOrder) {
     f.graphicsDeviceVendorID = 5045;
     f.graphicsDeviceType = platform::GraphicsDeviceType::Vulkan;
 
-    const auto json = nlohmann::ordered_json::parse(DeviceInfoModel().Descreption());
+    const boost::json::object json = boost::json::parse(DeviceInfoModel().Descreption()).as_object();
 
     std::vector<std::string> names;
-    for (const auto& [name, value] : json.items()) names.push_back(name);
+    for (const auto& member : json) names.emplace_back(member.key());
     EXPECT_EQ(names, (std::vector<std::string>{"deviceModel", "deviceName", "deviceType", "deviceUniqueIdentifier",
                                                "processorCount", "processorFrequency", "processorType",
                                                "operatingSystemFamily", "operatingSystem", "batteryStatus",
                                                "batteryLevel", "systemMemorySize", "graphicsMemorySize",
                                                "graphicsDeviceName", "graphicsDeviceID", "graphicsDeviceVendorID",
                                                "graphicsDeviceType"}));
-    EXPECT_EQ(json["deviceName"], "Truck \"42\" tablet");
-    EXPECT_EQ(json["deviceType"], platform::deviceTypeName(platform::DeviceType::Handheld));
-    EXPECT_EQ(json["processorFrequency"], 2200);
-    EXPECT_EQ(json["batteryStatus"], platform::batteryStatusName(platform::BatteryStatus::Discharging));
-    EXPECT_FLOAT_EQ(json["batteryLevel"].get<float>(), 0.55f);
-    EXPECT_EQ(json["graphicsDeviceType"], platform::graphicsDeviceTypeName(platform::GraphicsDeviceType::Vulkan));
+    EXPECT_EQ(json.at("deviceName").as_string(), "Truck \"42\" tablet");
+    EXPECT_EQ(json.at("deviceType").as_string(), platform::deviceTypeName(platform::DeviceType::Handheld));
+    EXPECT_EQ(json.at("processorFrequency").to_number<std::int64_t>(), 2200);
+    EXPECT_EQ(json.at("batteryStatus").as_string(), platform::batteryStatusName(platform::BatteryStatus::Discharging));
+    EXPECT_FLOAT_EQ(json.at("batteryLevel").to_number<float>(), 0.55f);
+    EXPECT_EQ(json.at("graphicsDeviceType").as_string(),
+              platform::graphicsDeviceTypeName(platform::GraphicsDeviceType::Vulkan));
 }
 
 TEST(DeviceDescriptionTest, ReadsTheDeviceAtTheMomentOfWritingAndReportsAnUnknownBatteryAsSuch) {
@@ -51,11 +52,11 @@ TEST(DeviceDescriptionTest, ReadsTheDeviceAtTheMomentOfWritingAndReportsAnUnknow
     DeviceInfoModel model;  // made before the facts change, as the host makes it at construction
     fakes.device->value.deviceModel = "later";
 
-    const auto json = nlohmann::ordered_json::parse(model.Descreption());
+    const boost::json::object json = boost::json::parse(model.Descreption()).as_object();
 
-    EXPECT_EQ(json["deviceModel"], "later");
-    EXPECT_EQ(json["batteryStatus"], platform::batteryStatusName(platform::BatteryStatus::Unknown));
-    EXPECT_EQ(json["batteryLevel"].get<float>(), -1.0f);
+    EXPECT_EQ(json.at("deviceModel").as_string(), "later");
+    EXPECT_EQ(json.at("batteryStatus").as_string(), platform::batteryStatusName(platform::BatteryStatus::Unknown));
+    EXPECT_EQ(json.at("batteryLevel").to_number<float>(), -1.0f);
 }
 
 }  // namespace

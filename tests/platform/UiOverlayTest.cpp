@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <boost/json.hpp>
+
 #include "UiTestSupport.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Overlay.h"
@@ -119,7 +121,7 @@ TEST_F(UiOverlayTest, TextFieldsTakeTypedTextAndStylesComeFromTemplates) {
     step.frames(1);
     EXPECT_EQ(text, "71") << "a tapped field takes the keyboard";
 
-    const auto json = nlohmann::ordered_json::parse(
+    const boost::json::value json = boost::json::parse(
         R"({"border": 10, "fontSize": 30, "fontStyle": "BoldAndItalic", "richText": true,
             "alignment": "MiddleLeft", "textColor": "#ff0000"})");
     const OverlayStyle s = readOverlayStyle(TemplateValue(json, hud.node()));
@@ -129,6 +131,6 @@ TEST_F(UiOverlayTest, TextFieldsTakeTypedTextAndStylesComeFromTemplates) {
     EXPECT_TRUE(s.richText);
     EXPECT_EQ(s.alignment, TextAnchor::MiddleLeft);
     EXPECT_EQ(s.textColor, (Color{1, 0, 0, 1}));
-    const auto bad = nlohmann::ordered_json::parse(R"({"font": 3})");
+    const boost::json::value bad = boost::json::parse(R"({"font": 3})");
     EXPECT_THROW(readOverlayStyle(TemplateValue(bad, hud.node())), TemplateError);
 }
