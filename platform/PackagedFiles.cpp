@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,11 +21,39 @@ std::optional<int64_t> fileLastWriteUtcMs(const std::string& path) {
     return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
 }
 
+namespace {
+
+FILE* createUserFile(const std::string& path) {
+    // The file is the user's alone from its first byte: the seed database becomes the app's
+    // database, and SQLite gives its -wal and -shm files the database file's mode. A leftover
+    // of an earlier failed write may have any mode, so the file is made anew.
+    std::remove(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    FILE* out = ::fdopen(fd, "wb");
+    if (!out) {
+        ::close(fd);
+        std::remove(path.c_str());
+    }
+    return out;
+}
+
+}  // namespace
+
+bool writeUserFile(const std::string& path, std::string_view bytes) {
+    FILE* out = createUserFile(path);
+    if (!out) return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}
+
 bool copyFileReplacing(const std::string& from, const std::string& to) {
     const std::string temp = to + ".part";
     FILE* in = std::fopen(from.c_str(), "rb");
     if (!in) return false;
-    FILE* out = std::fopen(temp.c_str(), "wb");
+    FILE* out = createUserFile(temp);
     if (!out) {
         std::fclose(in);
         return false;

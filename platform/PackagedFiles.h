@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -19,8 +20,12 @@ bool packagedFilesAreAddressed();
 // Last write time of a plain file in ms since 1970 UTC; nothing when it does not exist.
 std::optional<int64_t> fileLastWriteUtcMs(const std::string& path);
 // Copies a file over another through a temporary file beside the target and a rename, so the
-// target is never left half-written. The target's folder must exist. false on any failure, in
-// which case the target is as it was.
+// target is never left half-written. The copy is made 0600 (readable by the user alone),
+// whatever the source's mode. The target's folder must exist. false on any failure, in which
+// case the target is as it was.
 bool copyFileReplacing(const std::string& from, const std::string& to);
+// Makes the file anew, 0600 (readable by the user alone), and writes the bytes to it; a file
+// already at path is replaced. false, and no file, on failure.
+bool writeUserFile(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

@@ -21,11 +21,19 @@ std::string withoutTrailingSlash(std::string path) {
     return path;
 }
 
+// base + "/" + name, without doubling a "/" that ends base.
+std::string joined(std::string base, const char* name) {
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/" + name;
+}
+
 std::string defaultDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/vehicle-inspection";
+    // A relative XDG_DATA_HOME is invalid and is to be ignored (XDG base directories): it
+    // would put the user's data wherever the app happens to be started.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return joined(xdg, "vehicle-inspection");
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/vehicle-inspection";
+        return joined(home, ".local/share/vehicle-inspection");
     return "./vehicle-inspection-data";
 }
 }  // namespace

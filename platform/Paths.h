@@ -4,8 +4,9 @@
 namespace platform {
 
 // The per-user folder in which the app keeps its database, attachments, logs and
-// preferences: --data-dir when given, else $XDG_DATA_HOME/vehicle-inspection, else
-// ~/.local/share/vehicle-inspection. Never the install or packaged folder. Resolved once.
+// preferences: --data-dir when given, else $XDG_DATA_HOME/vehicle-inspection when that is an
+// absolute path, else ~/.local/share/vehicle-inspection. Never the install or packaged folder.
+// Resolved once; setPersistentDataPath("") makes the next call resolve it again.
 std::string persistentDataPath();
 void setPersistentDataPath(const std::string& path);
 // Some mobile platforms give the persistent data folder only to the main thread. With this

@@ -1,9 +1,11 @@
 #include "platform/Preferences.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace platform {
 
@@ -104,14 +106,27 @@ FilePreferenceStore::FilePreferenceStore(std::string path) : path_(std::move(pat
 }
 
 bool FilePreferenceStore::save() {
+    // One save at a time: two of them would write the same temporary, and the older snapshot
+    // could be renamed over the newer one.
+    std::lock_guard saving(saveMutex_);
     std::string text;
     {
         std::lock_guard lock(mutex_);
         text = encode(values_);
     }
     const std::string temp = path_ + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
+    // The store holds a password hash and the encrypted sign-in. The temporary is made anew
+    // (a leftover of a crash may have any mode) and 0600 by open itself, so the values are
+    // never in a file that others may read, not even before the rename.
+    std::remove(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        std::remove(temp.c_str());
+        return false;
+    }
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(fileno(f)) == 0 && ok;

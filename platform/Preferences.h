@@ -37,7 +37,8 @@ protected:
 };
 
 // A file in the data folder. save() writes a temporary file beside it and renames it into
-// place, so a crash mid-write leaves either the old or the new store, never half of one.
+// place, so a crash mid-write leaves either the old or the new store, never half of one. The
+// file is the user's alone (0600) from the moment it is made.
 class FilePreferenceStore final : public MemoryPreferenceStore {
 public:
     explicit FilePreferenceStore(std::string path);
@@ -51,6 +52,7 @@ public:
 
 private:
     std::string path_;
+    std::mutex saveMutex_;
 };
 
 // The store in use. Until one is installed, a memory store.

@@ -13,17 +13,25 @@ namespace FileTool {
 inline constexpr VarnuEnum::LogLevel CurrentLogLevel = VarnuEnum::LogLevel::Debug;
 inline constexpr VarnuEnum::LogLevel CurrentOutLogLevel = VarnuEnum::LogLevel::Info;
 
+// ---- Folders (FileTool.cpp) ----------------------------------------------------------------
 // The data root, always ending in "/", created when missing. Resolved once, at first use on
-// the main thread, and reused from every thread.
+// the main thread, and reused from every thread. Every folder made here and below is 0700 (the
+// data holds a password hash and the encrypted sign-in); one that is there already keeps its
+// mode.
 std::string GetDirPath();
 // Root + name, unchanged ("Log" has no trailing "/", "vehicle/" has one); created when missing.
 std::string GetDirPath(const std::string& name);
 std::string getAttachmentsPath();
+// Makes the folder (0700, with its missing parents) unless it is there; throws
+// std::filesystem::filesystem_error when it cannot.
+void CreateDir(const std::string& path);
 // Forgets the resolved data root, so that the next GetDirPath() asks the platform again.
 // Only tests need it: the app resolves the root once for the whole run.
 void ResetDirPath();
 
-// Logs text at level (echoed to the console when debug is set). Never throws.
+// ---- The log (FileTool+Log.cpp) ------------------------------------------------------------
+// Logs text at level (echoed to the console when debug is set); the day's file is made 0600.
+// Never throws.
 void FileLog(const std::string& text, VarnuEnum::LogLevel level = VarnuEnum::LogLevel::Info, bool debug = false);
 // Writes an already-built entry when its level reaches the file threshold.
 void FileLog1(const std::string& entry, VarnuEnum::LogLevel level);
@@ -43,16 +51,17 @@ void RegisterOnLog();
 // name is not a date is skipped and the pass goes on with the others.
 bool DeleteLogs(int days);
 
+// ---- Files (FileTool+Files.cpp) ------------------------------------------------------------
 bool CheckFileNotNull(const std::string& path, bool deleteNull);
 void FileWriteImagePhone(const std::string& path, const std::string& bytes);
 void SaveFile(const std::string& path, const std::string& bytes);
 bool DeleteFiles(const std::string& path);
 bool DeleteFolder(const std::string& path, bool deleteSelf);
 
+// ---- Members no flow calls (FileTool+Unused.cpp) -------------------------------------------
 // Members no flow of the app calls; kept with the behaviour the rest of the service expects.
 std::string GetPlanDataDirPath();
 std::string getAttachmentsPathByContext();
-void CreateDir(const std::string& path);
 std::string GetSchedulePdfDirPath();
 std::string GetPdfDirPath();
 // Rewrites source (UTF-8) in the named encoding, into dest or back into source when dest is

@@ -15,23 +15,49 @@
 // Text operations shared by the data layer and the screens.
 namespace StringUtil {
 
+// ---- Dates (StringUtil+Dates.cpp) ----------------------------------------------------------
 // Reads a stored or JSON date-time text: "." read as ":", the first 19 characters parsed
 // exactly as "yyyy-MM-dd HH:mm:ss"; anything shorter or unreadable gives defaultValue.
 std::optional<DateTime> ParseDateTime(const std::optional<std::string>& data,
                                       std::optional<DateTime> defaultValue = std::nullopt);
-
-// The value in fixed-point notation with exactly `length` decimals and "." as separator
-// (whatever the locale); an absent value gives zero in the same notation.
-std::string GetDoubleStr(std::optional<double> value, int length);
 
 // "{name} – {date}" with the en dash, and the date in the action-log form
 // "MMMM dd,yyyy h:mm:ss tt" (English month, AM/PM).
 std::string GetActionLogHeaderStr(const std::string& userName);
 std::string GetActionLogDateStr();
 
-// `count` dots; "" for 0 or less.
-std::string GetPointStr(int count);
+// defaultValue for an absent or empty text, else the text read as "yyyy-MM-dd" or
+// "yyyy/MM/dd", optionally followed by a blank or "T" and "HH:mm", "HH:mm:ss" or
+// "HH:mm:ss.fff". Throws std::invalid_argument for any other text.
+DateTime TryParseDateTime(const std::optional<std::string>& data, DateTime defaultValue);
 
+// A date "yyyy-MM-dd" of the years 2000 to 2039 (day limits by month group, as in
+// ConstVar::DatetimeFormatStr0), a time "HH:mm:ss", and the two joined by one blank.
+bool IsDate(const std::string& text);
+bool IsTime(const std::string& text);
+bool IsDateTime(const std::string& text);
+
+// ---- Numbers (StringUtil+Numbers.cpp) ------------------------------------------------------
+// The value in fixed-point notation with exactly `length` decimals and "." as separator
+// (whatever the locale); an absent value gives zero in the same notation.
+std::string GetDoubleStr(std::optional<double> value, int length);
+
+// The text read as a number ("." as the separator) and shown with `length` decimals; "0" when
+// it is not a number.
+std::string GetDoubleStr(const std::string& text, int length);
+
+// nullValue for an absent value, defaultValue for an empty text, else the text as an integer
+// (blanks around it and a sign allowed). Throws std::invalid_argument when it is none.
+int TryParseInt(const std::optional<std::string>& data, int nullValue, int defaultValue);
+
+// How GetDouble rounds a value that lies exactly half-way.
+enum class MidpointRounding { ToEven, AwayFromZero };
+// The value taken as a decimal number of 15 significant digits and rounded to `length`
+// (0 to 28) decimals; 0 when absent, not finite or beyond the decimal range. Throws
+// std::out_of_range for another length.
+double GetDouble(std::optional<double> value, int length, MidpointRounding mode);
+
+// ---- SQL texts (StringUtil+Sql.cpp) --------------------------------------------------------
 // Value lists of SQL IN conditions: each value a text literal with single quotes doubled,
 // joined by the separator; "" for an empty list. A null text becomes ''.
 std::string getStrWithSeparator(const std::vector<std::optional<std::string>>& values, const std::string& separator);
@@ -44,7 +70,7 @@ std::string getStrWithSeparator(const std::vector<std::optional<int64_t>>& value
 template <class T>
 std::string getStrWithSeparator(const std::vector<T>& values, const std::string& separator);
 
-// ---- Statement builders over column tables ------------------------------------------------
+// Statement builders over column tables.
 // Tables keep the order they are given in, and that is the order of the statement. Names are
 // quoted as identifiers and values written as text literals, quotes inside doubled; a
 // condition's operator must be a comparison operator (=, <>, !=, <, <=, >, >=, LIKE, NOT LIKE,
@@ -75,46 +101,25 @@ std::string GetUpdateSql(const ValueTable& data, const std::string& table, const
                          bool isAnd = true);
 std::string GetInsertSql(const ValueTable& data, const std::string& table);
 
-// ---- Escaping, parsing and validation -----------------------------------------------------
 // Escapes a text for a LIKE pattern with "/" as the escape character (ESCAPE '/'), and doubles
 // single quotes; SqliteUnEscape is its exact inverse.
 std::string SqliteEscape(const std::string& word);
 std::string SqliteUnEscape(const std::string& word);
 
-// nullValue for an absent value, defaultValue for an empty text, else the text as an integer
-// (blanks around it and a sign allowed). Throws std::invalid_argument when it is none.
-int TryParseInt(const std::optional<std::string>& data, int nullValue, int defaultValue);
+// ---- Other texts (StringUtil.cpp) ----------------------------------------------------------
+// `count` dots; "" for 0 or less.
+std::string GetPointStr(int count);
+
 // defaultValue for an absent or empty text, else "true" or "false" in any case (blanks around
 // allowed). Throws std::invalid_argument for any other text.
 std::optional<bool> TryParseBool(const std::optional<std::string>& data, std::optional<bool> defaultValue);
 bool TryParseBool(const std::string& data, bool defaultValue);
-// defaultValue for an absent or empty text, else the text read as "yyyy-MM-dd" or
-// "yyyy/MM/dd", optionally followed by a blank or "T" and "HH:mm", "HH:mm:ss" or
-// "HH:mm:ss.fff". Throws std::invalid_argument for any other text.
-DateTime TryParseDateTime(const std::optional<std::string>& data, DateTime defaultValue);
-
 // A flat JSON object text to its keys and texts, the quick way: braces and quotes dropped,
 // pairs split at "," and at the ":" between quotes. Pieces without a value are skipped, a
 // repeated key keeps its last value. Texts that contain "," or quotes do not survive.
 std::map<std::string, std::string> StringToJson(const std::string& text);
 
-// A date "yyyy-MM-dd" of the years 2000 to 2039 (day limits by month group, as in
-// ConstVar::DatetimeFormatStr0), a time "HH:mm:ss", and the two joined by one blank.
-bool IsDate(const std::string& text);
-bool IsTime(const std::string& text);
-bool IsDateTime(const std::string& text);
-
-// The text read as a number ("." as the separator) and shown with `length` decimals; "0" when
-// it is not a number.
-std::string GetDoubleStr(const std::string& text, int length);
-
-// How GetDouble rounds a value that lies exactly half-way.
-enum class MidpointRounding { ToEven, AwayFromZero };
-// The value taken as a decimal number of 15 significant digits and rounded to `length`
-// (0 to 28) decimals; 0 when absent, not finite or beyond the decimal range. Throws
-// std::out_of_range for another length.
-double GetDouble(std::optional<double> value, int length, MidpointRounding mode);
-
+// ---- Compression (StringUtil+Compression.cpp) ----------------------------------------------
 // zlib streams in memory. The Str forms hand back the result as UTF-8 text, each invalid
 // sequence replaced by U+FFFD. DeCompress throws std::runtime_error on a damaged or
 // incomplete stream.

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
-#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <latch>
+#include <string>
 #include <thread>
 
 #include "DatabaseTest.h"
@@ -197,31 +202,54 @@ TEST_F(QorSqliteToolTest, ASynchronisationSharesOneConnectionUntilItIsClosed) {
     EXPECT_TRUE(QorSqliteTool::GetHelper()->IsOpen());
 }
 
+namespace {
+
+// Whether the kernel has the thread asleep: blocked, on a lock for instance. Where the kernel
+// does not say, it counts as asleep, so that a test waiting for it never hangs.
+bool asleep(pid_t thread) {
+    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/stat");
+    if (!in) return true;
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "tid (name) S ...": the name may hold blanks and parentheses, the state follows the last ')'.
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
+}  // namespace
+
 // While a worker's batch runs on the shared connection, a statement of another thread waits
 // for it instead of landing inside its transaction, so the worker's rollback cannot take it
-// along.
+// along. The batch holds on until the other statement has either run (the fault) or is asleep
+// waiting for the connection, however long the machine takes to get it there.
 TEST_F(QorSqliteToolTest, AnotherThreadsStatementNeverRunsInsideAWorkersTransaction) {
     QorVar::isAsyncing = true;
-    std::atomic<bool> inBatch{false};
-    std::atomic<bool> release{false};
+    std::latch inBatch(1);       // the worker's transaction is open
+    std::latch otherStarted(1);  // the other thread is about to run its statement
+    std::atomic<pid_t> otherThread{0};
+    std::atomic<bool> otherDone{false};
+    bool otherRanDuringBatch = false;
     bool batchResult = true;
     std::thread worker([&] {
         std::lock_guard async(QorSqliteTool::_lockAsync);
         batchResult = QorSqliteTool::updateDataToSqliteDB(
             std::vector<std::string>{"insert into demo_checkout (id) values('worker')", "insert into nosuch values(1)"},
             "merge", {}, [&](int, const std::string&) {
-                inBatch = true;
-                while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                inBatch.count_down();
+                otherStarted.wait();
+                while (!otherDone && !asleep(otherThread)) std::this_thread::yield();
+                otherRanDuringBatch = otherDone;
             });
     });
-    while (!inBatch) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    inBatch.wait();
     std::thread other([&] {
+        otherThread = ::gettid();
+        otherStarted.count_down();
         EXPECT_TRUE(QorSqliteTool::updateDataToSqliteDB("insert into demo_checkout (id) values('main')", "t"));
+        otherDone = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    release = true;
     worker.join();
     other.join();
+    EXPECT_FALSE(otherRanDuringBatch);
     EXPECT_FALSE(batchResult);
     EXPECT_EQ(appColumn("select id from demo_checkout"), (std::vector<std::string>{"main"}));
 }

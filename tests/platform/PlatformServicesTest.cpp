@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -13,6 +19,57 @@
 #include "platform/PackagedFiles.h"
 #include "platform/Paths.h"
 #include "platform/Preferences.h"
+
+namespace {
+
+// The permission bits in octal ("0600"), or "missing".
+std::string modeOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "missing";
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return text;
+}
+
+// The usual umask, under which a file made without a mode of its own is readable by everyone:
+// so a passing test shows the code asked for 0600, not that the umask gave it.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+void writeText(const std::string& path, const std::string& text, int mode) {
+    std::ofstream(path, std::ios::binary) << text;
+    std::filesystem::permissions(path, std::filesystem::perms(mode));
+}
+
+// Sets (or, with nullopt, unsets) an environment variable for a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (previous_) ::setenv(name_, previous_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+}  // namespace
 
 TEST(PreferenceStoreTest, FileStoreRoundTripsAwkwardTextAndSavesAtomically) {
     const std::string path = ::testing::TempDir() + "/prefs-roundtrip.txt";
@@ -30,6 +87,54 @@ TEST(PreferenceStoreTest, FileStoreRoundTripsAwkwardTextAndSavesAtomically) {
     FILE* temp = std::fopen((path + ".tmp").c_str(), "rb");
     EXPECT_EQ(temp, nullptr);
     if (temp) std::fclose(temp);
+}
+
+// The store holds a password hash and the encrypted sign-in. Neither a store of an earlier
+// version nor a temporary left by a crash, both readable by all, may pass their mode on.
+TEST(PreferenceStoreTest, TheFileIsTheUsersAloneWhateverWasThereBefore) {
+    const ScopedUmask umask(022);
+    const std::string path = ::testing::TempDir() + "/prefs-modes-" + std::to_string(::getpid());
+    writeText(path, "old=1\n", 0644);
+    writeText(path + ".tmp", "half", 0666);
+    platform::FilePreferenceStore store(path);
+    store.set("secret", "hash");
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(modeOf(path), "0600");
+    EXPECT_EQ(modeOf(path + ".tmp"), "missing");
+    EXPECT_EQ(platform::FilePreferenceStore(path).get("secret"), "hash");
+    EXPECT_EQ(platform::FilePreferenceStore(path).get("old"), "1");
+
+    // A fresh store, in a folder where nothing was before.
+    std::remove(path.c_str());
+    platform::FilePreferenceStore fresh(path);
+    fresh.set("secret", "hash");
+    ASSERT_TRUE(fresh.save());
+    EXPECT_EQ(modeOf(path), "0600");
+    std::remove(path.c_str());
+}
+
+TEST(PathsTest, TheDataFolderFollowsXdgDataHomeOnlyWhenItIsAnAbsolutePath) {
+    const std::string previous = platform::persistentDataPath();
+    struct Case {
+        std::optional<std::string> xdg;
+        std::string expected;
+    } cases[] = {
+        {"/srv/xdg", "/srv/xdg/vehicle-inspection"},
+        {"/srv/xdg/", "/srv/xdg/vehicle-inspection"},
+        // Relative ones are invalid and ignored, as the base-directory rule says.
+        {"relative/data", "/home/driver/.local/share/vehicle-inspection"},
+        {"./data", "/home/driver/.local/share/vehicle-inspection"},
+        {"~/data", "/home/driver/.local/share/vehicle-inspection"},
+        {"", "/home/driver/.local/share/vehicle-inspection"},
+        {std::nullopt, "/home/driver/.local/share/vehicle-inspection"},
+    };
+    const ScopedEnv home("HOME", "/home/driver");
+    for (const Case& c : cases) {
+        const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        platform::setPersistentDataPath("");  // resolve again
+        EXPECT_EQ(platform::persistentDataPath(), c.expected) << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)");
+    }
+    platform::setPersistentDataPath(previous);
 }
 
 TEST(ApplicationTest, QuitIsAnnouncedOnceAtTheEndOfTheFrameAndPausesOnlyOnAChange) {
@@ -131,6 +236,18 @@ TEST(PackagedFilesTest, PlainFolderOrAddressAndCopiesThatNeverLeaveHalfAFile) {
     EXPECT_FALSE(platform::copyFileReplacing((dir / "pkg/none").string(), target));
     EXPECT_FALSE(platform::copyFileReplacing(source, (dir / "nofolder/x").string()));
     EXPECT_TRUE(fs::exists(target));
+
+    // The seed database becomes the app's own: the copy is the user's alone, whatever the
+    // package's mode and whatever a failed copy left behind.
+    {
+        const ScopedUmask umask(022);
+        fs::permissions(source, fs::perms(0644));
+        writeText(target + ".part", "half", 0666);
+        ASSERT_TRUE(platform::copyFileReplacing(source, target));
+        EXPECT_EQ(modeOf(source), "0644");
+        EXPECT_EQ(modeOf(target), "0600");
+        EXPECT_FALSE(fs::exists(target + ".part"));
+    }
 
     platform::setPackagedFilesPath("jar:file:///data/app/base.apk!/assets");
     EXPECT_TRUE(platform::packagedFilesAreAddressed());
