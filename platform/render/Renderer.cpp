@@ -16,6 +16,7 @@
 #include "platform/render/Fonts.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -27,19 +28,20 @@ namespace platform::render {
 
 namespace {
 
-Renderer* g_current = nullptr;
+// Live renderers, the latest last: it is the current one.
+std::vector<Renderer*>& liveRenderers() {
+    static std::vector<Renderer*> live;
+    return live;
+}
+// The metric the fonts replaced while any renderer lives, to put back after the last.
+std::shared_ptr<const ui::TextMeasurer>& metricBefore() {
+    static std::shared_ptr<const ui::TextMeasurer> before;
+    return before;
+}
+bool g_fontsInstalled = false;
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 SDL_Color sdlColor(ui::Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
-
-ui::FontStyle combine(ui::FontStyle base, bool bold, bool italic) {
-    bold = bold || base == ui::FontStyle::Bold || base == ui::FontStyle::BoldAndItalic;
-    italic = italic || base == ui::FontStyle::Italic || base == ui::FontStyle::BoldAndItalic;
-    return bold && italic ? ui::FontStyle::BoldAndItalic
-           : bold         ? ui::FontStyle::Bold
-           : italic       ? ui::FontStyle::Italic
-                          : ui::FontStyle::Normal;
-}
 
 // Textures are kept bottom row first; SDL's rows run top down.
 std::vector<uint8_t> flipRows(const uint8_t* pixels, int width, int height, int pitch) {
@@ -52,18 +54,15 @@ std::vector<uint8_t> flipRows(const uint8_t* pixels, int width, int height, int 
 
 }  // namespace
 
-// A text to lay out and draw: runs in a screen rectangle (bottom-left origin, pixels).
+// A text to draw: its lines as laid out (layout units) in a screen rectangle (bottom-left
+// origin, pixels).
 struct Renderer::TextBox {
-    std::vector<ui::TextRun> runs;
+    const ui::TextLayout* layout = nullptr;
+    ui::TextStyle style;  // sizes in layout units
     ui::Rect rect;
-    float fontSize = 14;  // pixels
-    ui::FontStyle style = ui::FontStyle::Normal;
-    std::string font;
-    float lineSpacing = 1;
     ui::TextAnchor alignment = ui::TextAnchor::UpperLeft;
-    bool wrap = true;
     bool truncate = true;
-    float scale = 1;      // run sizes are in layout units
+    float scale = 1;      // screen pixels per layout unit
     ui::Color color;      // the label's colour, tint and fade applied
     ui::Color runFactor;  // what a run's own colour is multiplied with
 };
@@ -107,14 +106,22 @@ bool Renderer::init(SDL_Renderer* renderer, SDL_Surface* surface) {
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     fonts_ = sharedFonts();
-    if (fonts_->ok()) {
-        ui::setTextMeasurer(std::make_shared<TtfTextMeasurer>(fonts_));
-        replacedMeasurer_ = true;
-    } else {
+    liveRenderers().push_back(this);
+    if (!fonts_->ok()) {
         engineLog(LogType::Warning, "text is drawn without fonts: " + fonts_->error());
+    } else if (!g_fontsInstalled) {
+        metricBefore() = ui::sharedTextMeasurer();
+        ui::setTextMeasurer(std::make_shared<TtfTextMeasurer>(fonts_));
+        g_fontsInstalled = true;
+        // What was laid out so far was measured with the other metric. Texts measure again by
+        // themselves, but the rectangles they sized only change in the next layout phase, and a
+        // frame drawn before it (a screenshot between frames) would put the new lines in the
+        // old boxes.
+        if (Engine::exists())
+            for (Node* root : Engine::current().roots())
+                if (root->alive() && root->activeSelf()) ui::rebuildLayoutNow(*root);
     }
     ui::setSpriteLoader(loadSpriteFile);
-    g_current = this;
     return true;
 }
 
@@ -124,11 +131,15 @@ Renderer::~Renderer() {
     for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
-    if (replacedMeasurer_) ui::setTextMeasurer(std::make_shared<ui::FixedTextMeasurer>());
-    if (g_current == this) g_current = nullptr;
+    std::erase(liveRenderers(), this);
+    if (liveRenderers().empty() && g_fontsInstalled) {
+        ui::setTextMeasurer(std::move(metricBefore()));
+        metricBefore().reset();
+        g_fontsInstalled = false;
+    }
 }
 
-Renderer* Renderer::current() { return g_current; }
+Renderer* Renderer::current() { return liveRenderers().empty() ? nullptr : liveRenderers().back(); }
 
 void Renderer::resize(int width, int height) {
     if (!surface_) {
@@ -351,16 +362,14 @@ void Renderer::drawText(const ui::Text& text, ui::Color color) {
     if (color.a <= 0 || text.text().empty()) return;
     const auto& rt = text.node().rectTransform();
     TextBox box;
-    box.runs = text.runs();
     box.rect = rt.screenRect();
     box.scale = std::fabs(rt.lossyScale().y);
     if (box.scale <= 0 || box.rect.width <= 0) return;
-    box.fontSize = text.fontSize() * box.scale;
-    box.style = text.fontStyle();
-    box.font = text.font();
-    box.lineSpacing = text.lineSpacing();
+    // The lines the layout measured, not a measure of our own at the drawn size: the two would
+    // break differently where hinting makes a face wider at one size than at the other.
+    box.layout = &text.layout();
+    box.style = {static_cast<float>(text.fontSize()), text.fontStyle(), text.font(), text.lineSpacing()};
     box.alignment = text.alignment();
-    box.wrap = text.horizontalOverflow() == ui::HorizontalOverflow::Wrap;
     box.truncate = text.verticalOverflow() == ui::VerticalOverflow::Truncate;
     box.color = color;
     box.runFactor = text.tint();
@@ -382,20 +391,23 @@ void Renderer::drawOverlay(const ui::OverlayCommand& cmd) {
         SDL_RenderDrawRectF(renderer_, &area);
     }
     TextBox box;
+    std::vector<ui::TextRun> runs;
     if (cmd.style.richText) {
-        box.runs = ui::parseRichText(cmd.text);
+        runs = ui::parseRichText(cmd.text);
     } else {
         ui::TextRun run;
         run.text = ui::decodeUtf8(cmd.text);
-        box.runs.push_back(std::move(run));
+        runs.push_back(std::move(run));
     }
     const ui::RectOffset& b = cmd.style.border;
     box.rect = {cmd.rect.x + b.left, height_ - (cmd.rect.y + cmd.rect.height) + b.bottom,
                 std::max(0.f, cmd.rect.width - b.horizontal()), std::max(0.f, cmd.rect.height - b.vertical())};
-    box.fontSize = static_cast<float>(cmd.style.fontSize > 0 ? cmd.style.fontSize : 14);
-    box.style = cmd.style.fontStyle;
+    box.style.size = static_cast<float>(cmd.style.fontSize > 0 ? cmd.style.fontSize : 14);
+    box.style.style = cmd.style.fontStyle;
+    // Overlay rectangles are screen pixels: one pixel a unit.
+    const ui::TextLayout layout = ui::layoutText(runs, box.style, cmd.style.wordWrap ? box.rect.width : 0, 1);
+    box.layout = &layout;
     box.alignment = cmd.style.alignment;
-    box.wrap = cmd.style.wordWrap;
     box.truncate = false;
     box.color = cmd.style.textColor;
     if (!cmd.enabled) box.color.a *= 0.5f;
@@ -427,64 +439,57 @@ SDL_Texture* Renderer::segmentTexture(const std::string& utf8, int pixelSize, ui
 }
 
 void Renderer::drawRuns(const TextBox& box) {
-    const ui::TextMeasurer& m = ui::textMeasurer();
+    const ui::TextLayout& layout = *box.layout;
+    if (layout.glyphs.empty()) return;
+    const float k = box.scale;
     struct RunLook {
-        float size;
+        float size;  // screen pixels
         ui::FontStyle style;
         ui::Color color;
     };
     std::vector<RunLook> looks;
-    std::vector<ui::MeasuredGlyph> glyphs;
-    std::vector<int> runOf;  // per glyph, its index into looks
-    for (const ui::TextRun& r : box.runs) {
-        const float size = r.size > 0 ? r.size * box.scale : box.fontSize;
-        const ui::FontStyle style = combine(box.style, r.bold, r.italic);
+    for (const ui::TextRun& r : layout.runs) {
         ui::Color c = box.color;
         if (r.color) c = *r.color * box.runFactor;
-        looks.push_back({size, style, c});
-        const float lh = m.lineHeight(size, box.font) * box.lineSpacing;
-        for (char32_t ch : r.text) {
-            glyphs.push_back({ch, m.advance(ch, size, style, box.font), lh});
-            runOf.push_back(static_cast<int>(looks.size()) - 1);
-        }
+        looks.push_back({ui::runFontSize(r, box.style) * k, ui::runFontStyle(r, box.style), c});
     }
-    if (glyphs.empty()) return;
-    // The same line breaking as the layout's measure, so a text fits the box it was sized to.
-    const float emptyLine = m.lineHeight(box.fontSize, box.font) * box.lineSpacing;
-    const std::vector<ui::TextLine> lines = ui::breakLines(glyphs, box.wrap ? box.rect.width : 0, emptyLine);
+    const std::string& font = box.style.font;
+    const float lineSpacing = box.style.lineSpacing;
     float total = 0;
-    for (const ui::TextLine& l : lines) total += l.height;
+    for (const ui::TextLine& l : layout.lines) total += l.height * k;
     const int row = static_cast<int>(box.alignment) / 3, col = static_cast<int>(box.alignment) % 3;
     float top = row == 0 ? box.rect.yMax() : row == 1 ? box.rect.center().y + total / 2 : box.rect.y + total;
-    for (const ui::TextLine& line : lines) {
-        const float bottom = top - line.height;
+    const auto& glyphs = layout.glyphs;
+    for (const ui::TextLine& line : layout.lines) {
+        const float height = line.height * k, width = line.width * k;
+        const float bottom = top - height;
         // Truncation drops the lines that do not fit whole, as the layout does not grow for them.
         if (box.truncate && bottom < box.rect.y - 0.5f) break;
-        float x = col == 0 ? box.rect.x : col == 1 ? box.rect.center().x - line.width / 2 : box.rect.xMax() - line.width;
+        float x = col == 0 ? box.rect.x : col == 1 ? box.rect.center().x - width / 2 : box.rect.xMax() - width;
         // One baseline per line: the tallest face's ascent below the line's top.
         float ascent = 0;
-        for (std::size_t k = line.start; k < line.end; ++k) {
-            const RunLook& look = looks[runOf[k]];
-            if (TTF_Font* f = fonts_->ok() ? fonts_->font(std::max(1, static_cast<int>(std::lround(look.size))), look.style, box.font) : nullptr)
+        for (std::size_t g = line.start; g < line.end; ++g) {
+            const RunLook& look = looks[glyphs[g].run];
+            if (TTF_Font* f = fonts_->ok() ? fonts_->font(std::max(1, static_cast<int>(std::lround(look.size))), look.style, font) : nullptr)
                 ascent = std::max(ascent, static_cast<float>(TTF_FontAscent(f)));
         }
-        const float baseline = top - (line.height - ascent * box.lineSpacing) / 2 - ascent * box.lineSpacing;
-        std::size_t k = line.start;
-        while (k < line.end) {
-            const int run = runOf[k];
+        const float baseline = top - (height - ascent * lineSpacing) / 2 - ascent * lineSpacing;
+        std::size_t g = line.start;
+        while (g < line.end) {
+            const std::size_t run = glyphs[g].run;
             std::string utf8;
             float advance = 0;
-            std::size_t e = k;
-            for (; e < line.end && runOf[e] == run; ++e) {
+            std::size_t e = g;
+            for (; e < line.end && glyphs[e].run == run; ++e) {
                 if (glyphs[e].c != '\r') ui::appendUtf8(utf8, glyphs[e].c);
-                advance += glyphs[e].advance;
+                advance += glyphs[e].advance * k;
             }
             const RunLook& look = looks[run];
             const int px = std::max(1, static_cast<int>(std::lround(look.size)));
             int w = 0, h = 0;
-            SDL_Texture* t = look.color.a > 0 && !utf8.empty() ? segmentTexture(utf8, px, look.style, box.font, w, h) : nullptr;
+            SDL_Texture* t = look.color.a > 0 && !utf8.empty() ? segmentTexture(utf8, px, look.style, font, w, h) : nullptr;
             if (t) {
-                TTF_Font* f = fonts_->font(px, look.style, box.font);
+                TTF_Font* f = fonts_->font(px, look.style, font);
                 const float segTop = baseline + TTF_FontAscent(f);
                 const SDL_Color c = sdlColor(look.color);
                 SDL_SetTextureColorMod(t, c.r, c.g, c.b);
@@ -495,7 +500,7 @@ void Renderer::drawRuns(const TextBox& box) {
                 SDL_RenderCopyF(renderer_, t, nullptr, &dst);
             }
             x += advance;
-            k = e;
+            g = e;
         }
         top = bottom;
     }

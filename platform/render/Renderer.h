@@ -35,8 +35,10 @@ class FontLibrary;
 // runs), each clipped to the masks above it, then the overlay's commands of the frame. The same
 // code draws into a window and, with SDL's software renderer, into memory with no display.
 //
-// While a renderer lives, layout measures text with its fonts (setTextMeasurer), and the
-// previous measurer comes back when it goes.
+// While any renderer lives, layout measures text with its fonts (setTextMeasurer), and the
+// previous measurer comes back when the last one goes. Make the renderer before what it is to
+// draw is laid out: a size a component took from a text once (a toast's box) is not measured
+// again when the metric changes.
 class Renderer {
 public:
     // Off screen: a software renderer on a surface of the current screen size (or the size
@@ -48,8 +50,9 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The renderer that draws the current frames, if any: the window's, or an off-screen one.
-    // Headless runs without one draw nothing and read no pixels.
+    // The renderer that draws the current frames, if any: the window's, or an off-screen one
+    // (the latest made of those alive). Headless runs without one draw nothing and read no
+    // pixels.
     static Renderer* current();
 
     int width() const { return width_; }
@@ -101,7 +104,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::shared_ptr<FontLibrary> fonts_;
-    bool replacedMeasurer_ = false;
     struct Uploaded {
         std::weak_ptr<ui::Texture> source;
         uint64_t version = 0;

@@ -182,7 +182,11 @@ std::string Result::report() const {
     return out;
 }
 
-Runner::Runner(FrameStepper& step, Hooks h) : step_(step), hooks_(std::move(h)) {}
+Runner::Runner(FrameStepper& step, Hooks h) : step_(step), hooks_(std::move(h)) {
+    if (!render::Renderer::current()) ownRenderer_ = render::Renderer::offscreen();
+}
+
+Runner::~Runner() = default;
 
 Result Runner::runText(const std::string& text) {
     try {
@@ -291,10 +295,9 @@ void Runner::runStep(const Step& s) {
         if (file.is_relative() && !baseDir_.empty()) file = std::filesystem::path(baseDir_) / file;
         // Headless runs draw only when asked: one off-screen frame of the current tree.
         render::Renderer* r = render::Renderer::current();
-        std::unique_ptr<render::Renderer> own;
         if (!r) {
-            own = render::Renderer::offscreen();
-            r = own.get();
+            ownRenderer_ = render::Renderer::offscreen();
+            r = ownRenderer_.get();
         }
         if (!r) throw StepFailure{"a screenshot in " + file.string(), "no renderer could be made"};
         r->drawFrame();

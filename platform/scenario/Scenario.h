@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,7 +10,10 @@
 namespace platform {
 class FrameStepper;
 class Node;
+namespace render {
+class Renderer;
 }
+}  // namespace platform
 
 namespace platform::scenario {
 
@@ -63,9 +67,17 @@ struct Result {
 };
 
 // Plays steps against the engine the stepper drives, in the stepper's test clock.
+//
+// Screenshots are drawn by the current renderer or, when there is none, by an off-screen one
+// the runner makes as it is made and keeps for its life. Made then, not at the screenshot, so
+// that everything laid out during the run (a toast sized to its text) is measured with the
+// fonts the screenshot draws with, and a script plays the same with or without screenshots.
 class Runner {
 public:
     explicit Runner(FrameStepper& step, Hooks hooks = scenario::hooks());
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
     Result run(const std::vector<Step>& steps);
     // Parses and runs; a script error is a failed result at its line.
     Result runText(const std::string& text);
@@ -79,11 +91,13 @@ private:
     FrameStepper& step_;
     Hooks hooks_;
     std::string baseDir_;
+    std::unique_ptr<render::Renderer> ownRenderer_;
 };
 
 // `vehicle-inspection --headless SCRIPT`: runs the file against the current engine with a
 // test clock, reports a failure on `err`, and gives the exit status: 0 when every expectation
-// held, 1 when one failed, 2 when the file cannot be read or parsed.
+// held, 1 when one failed, 2 when the file cannot be read or parsed. Called before the first
+// frame, its runner's renderer is there when the first scene is built.
 int runScriptFile(const std::string& path, std::ostream& out, std::ostream& err);
 
 }  // namespace platform::scenario

@@ -1,7 +1,9 @@
 #include "platform/ui/Text.h"
 
+#include <cmath>
 #include <limits>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Utf.h"
 
@@ -16,26 +18,36 @@ std::vector<TextRun> Text::runs() const {
     return {r};
 }
 
-TextExtent Text::measure(float wrapWidth) const {
+const TextLayout& Text::measure(float wrapWidth) const {
     Cached& c = cache_[wrapWidth > 0 ? 1 : 0];
     const TextStyle s = style();
-    const TextMeasurer* m = &textMeasurer();
-    if (c.valid && c.text == text_ && c.rich == richText_ && c.wrap == wrapWidth && c.measurer == m &&
-        c.style.size == s.size && c.style.style == s.style && c.style.font == s.font &&
+    const std::uint64_t m = textMeasurerGeneration();
+    const float scale = pixelScale();
+    if (c.valid && c.text == text_ && c.rich == richText_ && c.wrap == wrapWidth && c.pixelScale == scale &&
+        c.measurer == m && c.style.size == s.size && c.style.style == s.style && c.style.font == s.font &&
         c.style.lineSpacing == s.lineSpacing)
-        return c.extent;
+        return c.layout;
     std::vector<TextRun> r = runs();
     if (r.size() == 1 && r[0].text.empty()) r.clear();
-    c = {text_, s, richText_, wrapWidth, m, measureText(r, s, wrapWidth), true};
-    return c.extent;
+    c = {text_, s, richText_, wrapWidth, scale, m, layoutText(r, s, wrapWidth, scale), true};
+    return c.layout;
 }
 
-float Text::preferredWidth() const { return measure(0).width; }
-
-float Text::preferredHeight() const {
-    const float wrap = hOverflow_ == HorizontalOverflow::Wrap ? std::max(rectTransform().width(), 1e-3f) : 0.f;
-    return measure(wrap).height;
+float Text::wrapWidth() const {
+    return hOverflow_ == HorizontalOverflow::Wrap ? std::max(rectTransform().width(), 1e-3f) : 0.f;
 }
+
+float Text::pixelScale() const {
+    const Canvas* canvas = node().getComponentInParent<Canvas>();
+    const float s = canvas ? canvas->scaleFactor() : 1.f;
+    return s > 0 && std::isfinite(s) ? s : 1.f;
+}
+
+float Text::preferredWidth() const { return measure(0).extent.width; }
+
+float Text::preferredHeight() const { return measure(wrapWidth()).extent.height; }
+
+const TextLayout& Text::layout() const { return measure(wrapWidth()); }
 
 Component& Text::cloneOnto(Node& target) const {
     auto& c = target.addComponent<Text>();

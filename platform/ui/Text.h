@@ -43,6 +43,14 @@ public:
     // The height of all lines, wrapped at the rectangle's width when wrapping is on.
     float preferredHeight() const;
 
+    // Screen pixels per layout unit the glyphs are measured at: the scale factor of the canvas
+    // it is on (1 outside a canvas), the size the renderer draws them at.
+    float pixelScale() const;
+    // The lines as drawn, in layout units: the same measure as preferredHeight() (or
+    // preferredWidth() without wrapping), so what is drawn fits the size the layout gave.
+    // Valid until the text is measured again.
+    const TextLayout& layout() const;
+
     float minSize(int) const override { return 0; }
     float preferredSize(int axis) const override { return axis == 0 ? preferredWidth() : preferredHeight(); }
     float flexibleSize(int) const override { return -1; }
@@ -50,7 +58,8 @@ public:
     Component& cloneOnto(Node& target) const override;
 
 private:
-    TextExtent measure(float wrapWidth) const;
+    const TextLayout& measure(float wrapWidth) const;
+    float wrapWidth() const;
     TextStyle style() const { return {static_cast<float>(fontSize_), fontStyle_, font_, lineSpacing_}; }
 
     std::string text_;
@@ -69,8 +78,9 @@ private:
         TextStyle style;
         bool rich = true;
         float wrap = -1;
-        const TextMeasurer* measurer = nullptr;
-        TextExtent extent;
+        float pixelScale = 1;
+        std::uint64_t measurer = 0;  // textMeasurerGeneration()
+        TextLayout layout;
         bool valid = false;
     };
     mutable Cached cache_[2];

@@ -99,6 +99,11 @@ std::shared_ptr<const TextMeasurer>& measurerSlot() {
     return m;
 }
 
+std::uint64_t& generationSlot() {
+    static std::uint64_t g = 0;
+    return g;
+}
+
 }  // namespace
 
 std::optional<Color> parseColor(std::string_view t) {
@@ -171,9 +176,25 @@ float FixedTextMeasurer::lineHeight(float fontSize, const std::string&) const { 
 
 void setTextMeasurer(std::shared_ptr<const TextMeasurer> m) {
     measurerSlot() = m ? std::move(m) : std::make_shared<FixedTextMeasurer>();
+    ++generationSlot();
 }
 
 const TextMeasurer& textMeasurer() { return *measurerSlot(); }
+
+std::shared_ptr<const TextMeasurer> sharedTextMeasurer() { return measurerSlot(); }
+
+std::uint64_t textMeasurerGeneration() { return generationSlot(); }
+
+float runFontSize(const TextRun& r, const TextStyle& base) { return r.size > 0 ? r.size : base.size; }
+
+FontStyle runFontStyle(const TextRun& r, const TextStyle& base) {
+    const bool bold = r.bold || base.style == FontStyle::Bold || base.style == FontStyle::BoldAndItalic;
+    const bool italic = r.italic || base.style == FontStyle::Italic || base.style == FontStyle::BoldAndItalic;
+    return bold && italic ? FontStyle::BoldAndItalic
+           : bold         ? FontStyle::Bold
+           : italic       ? FontStyle::Italic
+                          : FontStyle::Normal;
+}
 
 std::vector<TextLine> breakLines(std::span<const MeasuredGlyph> glyphs, float wrapWidth, float emptyLineHeight) {
     std::vector<TextLine> lines;
@@ -230,29 +251,31 @@ std::vector<TextLine> breakLines(std::span<const MeasuredGlyph> glyphs, float wr
     return lines;
 }
 
-TextExtent measureText(const std::vector<TextRun>& runs, const TextStyle& base, float wrapWidth) {
+TextLayout layoutText(const std::vector<TextRun>& runs, const TextStyle& base, float wrapWidth, float pixelScale) {
+    if (!(pixelScale > 0) || !std::isfinite(pixelScale)) pixelScale = 1;
     const TextMeasurer& m = textMeasurer();
-    std::vector<MeasuredGlyph> glyphs;
-    for (const TextRun& r : runs) {
-        const float size = r.size > 0 ? r.size : base.size;
-        const bool bold = r.bold || base.style == FontStyle::Bold || base.style == FontStyle::BoldAndItalic;
-        const bool italic = r.italic || base.style == FontStyle::Italic || base.style == FontStyle::BoldAndItalic;
-        const FontStyle style = bold && italic ? FontStyle::BoldAndItalic
-                                : bold         ? FontStyle::Bold
-                                : italic       ? FontStyle::Italic
-                                               : FontStyle::Normal;
-        const float lh = m.lineHeight(size, base.font) * base.lineSpacing;
-        for (char32_t c : r.text) glyphs.push_back({c, m.advance(c, size, style, base.font), lh});
+    TextLayout out;
+    out.runs = runs;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TextRun& r = runs[i];
+        const float size = runFontSize(r, base) * pixelScale;
+        const FontStyle style = runFontStyle(r, base);
+        const float lh = m.lineHeight(size, base.font) / pixelScale * base.lineSpacing;
+        for (char32_t c : r.text) out.glyphs.push_back({c, m.advance(c, size, style, base.font) / pixelScale, lh, i});
     }
     // An empty line (between two breaks) is as high as the label's own size makes it.
-    const float emptyLine = m.lineHeight(base.size, base.font) * base.lineSpacing;
-    TextExtent out;
-    for (const TextLine& line : breakLines(glyphs, wrapWidth, emptyLine)) {
-        out.width = std::max(out.width, line.width);
-        out.height += line.height;
-        ++out.lines;
+    const float emptyLine = m.lineHeight(base.size * pixelScale, base.font) / pixelScale * base.lineSpacing;
+    out.lines = breakLines(out.glyphs, wrapWidth, emptyLine);
+    for (const TextLine& line : out.lines) {
+        out.extent.width = std::max(out.extent.width, line.width);
+        out.extent.height += line.height;
+        ++out.extent.lines;
     }
     return out;
+}
+
+TextExtent measureText(const std::vector<TextRun>& runs, const TextStyle& base, float wrapWidth, float pixelScale) {
+    return layoutText(runs, base, wrapWidth, pixelScale).extent;
 }
 
 }  // namespace platform::ui

@@ -6,8 +6,11 @@
 #include "platform/Component.h"
 #include "platform/Templates.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/UiSystem.h"
@@ -127,6 +130,52 @@ TEST_F(CardTest, LayoutMeasuresWithTheRealFontWhileARendererLives) {
     EXPECT_GT(label.preferredHeight(), 0);
     renderer.reset();
     EXPECT_FLOAT_EQ(label.preferredWidth(), 4 * 16) << "the fixed metric is back";
+}
+
+TEST_F(CardTest, TheFontsStayUntilTheLastRendererGoes) {
+    platform::ui::Text& label = *card->find("Label")->getComponent<platform::ui::Text>();
+    label.setText("WWWW");
+    const float withFonts = label.preferredWidth();
+    auto second = platform::render::Renderer::offscreen();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(platform::render::Renderer::current(), second.get());
+    renderer.reset();
+    EXPECT_EQ(platform::render::Renderer::current(), second.get());
+    EXPECT_FLOAT_EQ(label.preferredWidth(), withFonts) << "the one left still draws with the fonts";
+    second.reset();
+    EXPECT_EQ(platform::render::Renderer::current(), nullptr);
+    EXPECT_FLOAT_EQ(label.preferredWidth(), 4 * 16);
+}
+
+// A renderer made between frames (a screenshot of a headless run) draws before the next layout
+// phase: the rectangles sized by texts are laid out again with its fonts as it is made.
+TEST_F(CardTest, ARendererMadeAfterLayoutLaysTheTreeOutWithItsFonts) {
+    renderer.reset();
+    platform::Node& label = *card->find("Label");
+    label.getComponent<platform::ui::Text>()->setText("WWWW");
+    label.addComponent<platform::ui::ContentSizeFitter>().setHorizontalFit(platform::ui::ContentSizeFitter::Fit::PreferredSize);
+    step.frames(1);
+    EXPECT_FLOAT_EQ(label.rectTransform().width(), 4 * 16) << "laid out with the fixed metric";
+    renderer = platform::render::Renderer::offscreen();
+    const float measured = label.getComponent<platform::ui::Text>()->preferredWidth();
+    EXPECT_NE(measured, 4 * 16);
+    EXPECT_FLOAT_EQ(label.rectTransform().width(), measured);
+}
+
+// Glyphs are measured at the size they are drawn at: at a canvas scale of 0.5 a 32-unit label is
+// measured as 16-pixel glyphs, whose hinted advances are not half of the 32-pixel ones.
+TEST_F(CardTest, TextIsMeasuredAtItsCanvasScale) {
+    platform::ui::Text& label = *card->find("Label")->getComponent<platform::ui::Text>();
+    label.setText("mmmmmmmmmm wwwwwwwwww");
+    const float atOne = label.preferredWidth();
+    auto& scaler = card->addComponent<platform::ui::CanvasScaler>();
+    scaler.setScaleFactor(0.5f);
+    EXPECT_FLOAT_EQ(label.pixelScale(), 0.5f);
+    const float atHalf = label.preferredWidth();
+    platform::ui::TextStyle style;
+    style.size = 16;
+    EXPECT_FLOAT_EQ(atHalf, platform::ui::measureText(label.runs(), style, 0).width * 2);
+    EXPECT_NE(atHalf, atOne) << "this face's advances do not scale linearly, or the test text says nothing";
 }
 
 TEST_F(CardTest, UnwritablePngReportsTheError) {

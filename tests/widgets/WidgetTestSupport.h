@@ -3,7 +3,9 @@
 // driver, and helpers that place elements by their lower-left corner, so screen coordinates in
 // the tests are plain sums.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,24 @@ struct ResourcesAt {
         platform::setResourcePath(std::string(VI_TEST_SOURCE_DIR) + "/" + relative);
     }
     ~ResourcesAt() { platform::setResourcePath(previous); }
+};
+
+// An empty folder of the test's own under the system's temporary folder, removed afterwards.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path = std::filesystem::temp_directory_path() /
+               ("vi-widgets-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
 };
 
 using Strings = std::vector<std::string>;
