@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/MainThread.h"
+
 namespace {
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -47,6 +49,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The benchmarks run on this thread, which the app's main-thread checks must know.
+    platform::markMainThread();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -1,3 +1,5 @@
+// Where the time comes from: the system's wall and steady clocks, unless a test has put its
+// own clock in.
 #include "platform/Clock.h"
 
 #include <chrono>

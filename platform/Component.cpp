@@ -1,7 +1,10 @@
+// A component's own side of the lifecycle: enabling, the routines it owns, destruction. The
+// frame loop makes the lifecycle calls; this keeps their state straight.
 #include "platform/Component.h"
 
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/RoutineScheduler.h"
 
 namespace platform {
@@ -17,6 +20,7 @@ bool Component::canRun() const {
 }
 
 void Component::setEnabled(bool enabled) {
+    VI_ASSERT_MAIN_THREAD();
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     refreshLive();
@@ -50,6 +54,7 @@ void Component::refreshLive() {
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {
+    VI_ASSERT_MAIN_THREAD();
     if (!routine) return RoutineHandle(detail::RoutineScheduler::refused());
     if (dying_ || !alive() || !node_ || node_->dying() || !node_->activeInHierarchy()) {
         // The engine refuses routines on inactive owners; like it, we say so on the console
@@ -62,6 +67,7 @@ RoutineHandle Component::startRoutine(Routine routine) {
 }
 
 void Component::stopAllRoutines() {
+    VI_ASSERT_MAIN_THREAD();
     if (routines_.empty()) return;
     auto copy = routines_;
     auto& scheduler = node_->engine().scheduler();
@@ -69,12 +75,14 @@ void Component::stopAllRoutines() {
 }
 
 void Component::destroy() {
+    VI_ASSERT_MAIN_THREAD();
     if (dying_ || destroyQueued_ || !node_) return;
     destroyQueued_ = true;
     node_->engine().queueDestroy(*this);
 }
 
 void Component::destroyNow() {
+    VI_ASSERT_MAIN_THREAD();
     if (dying_ || !node_) return;
     node_->engine().destroyComponentNow(*this);
 }

@@ -259,6 +259,7 @@ DeviceServices installed;
 
 template <class T, class Desktop>
 T& pick(std::shared_ptr<T> DeviceServices::*member) {
+    VI_ASSERT_MAIN_THREAD();
     static Desktop desktop;
     std::lock_guard lock(servicesMutex);
     if (auto& p = installed.*member) return *p;
@@ -274,6 +275,7 @@ NativeActivity& nativeActivity() { return pick<NativeActivity, DesktopNativeActi
 PushClient& pushClient() { return pick<PushClient, DesktopPushClient>(&DeviceServices::pushClient); }
 
 void installDeviceServices(const DeviceServices& services) {
+    VI_ASSERT_MAIN_THREAD();
     std::lock_guard lock(servicesMutex);
     installed = services;
 }

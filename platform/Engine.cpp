@@ -1,3 +1,5 @@
+// The frame loop: phases, fixed ticks, the destroys and the scene load at the end of the frame;
+// and the roots of the tree, which the scene loads replace.
 #include "platform/Engine.h"
 
 #include <algorithm>
@@ -51,12 +53,14 @@ double Time::realtime() const {
 
 Engine::Engine()
     : scheduler_(std::make_unique<detail::RoutineScheduler>(*this)), tweens_(std::make_unique<detail::TweenSystem>()) {
+    VI_ASSERT_MAIN_THREAD();
     if (currentEngine) engineLog(LogType::Warning, "A second engine was made; the newest one is the current engine");
     currentEngine = this;
     restartClock();
 }
 
 Engine::~Engine() {
+    VI_ASSERT_MAIN_THREAD();
     teardown();
     busyChecks_.clear();
     extensions_.clear();
@@ -93,6 +97,7 @@ std::unique_ptr<Node> Engine::makeDetached(std::string name) {
 Node& Engine::newNode(std::string name, Node* parent) { return adopt(makeDetached(std::move(name)), parent); }
 
 Node& Engine::adopt(std::unique_ptr<Node> node, Node* parent) {
+    VI_ASSERT_MAIN_THREAD();
     Node& ref = *node;
     if (parent && (parent->engine_ != this || !parent->alive())) parent = nullptr;
     ref.parent_ = parent;
@@ -222,6 +227,7 @@ void Engine::runStarts() {
 }
 
 void Engine::runFrame() {
+    VI_ASSERT_MAIN_THREAD();
     if (tearingDown_) return;
     const int64_t now = clockNanos();
     const int64_t real = std::max<int64_t>(0, now - time_.lastRealNanos_);
@@ -317,6 +323,7 @@ int Engine::run() {
 // --- scenes
 
 void Engine::loadScene(const std::string& name, std::function<void(bool)> loaded) {
+    VI_ASSERT_MAIN_THREAD();
     if (sceneRequest_ && sceneRequest_->loaded) {
         auto superseded = std::move(sceneRequest_->loaded);
         sceneRequest_.reset();

@@ -1,3 +1,5 @@
+// The engine's log channel, usable from any thread: the console echo and the one handler the
+// app writes its log file from.
 #include "platform/EngineLog.h"
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// The recording doubles' answers, which come back through the main-thread queue as a device's
+// would, and the switch that puts every double in place for a test.
 #include "platform/FakeServices.h"
 
 #include "platform/Application.h"

@@ -1,3 +1,5 @@
+// Frames on a test clock: each step moves time by exactly one frame, so tests never sleep and
+// see the same times on every run.
 #include "platform/FrameStepper.h"
 
 #include <algorithm>

@@ -1,6 +1,10 @@
+// The main thread's identity, the queue through which workers hand it their results, and the
+// debug builds' check that main-thread-only code runs there.
 #include "platform/MainThread.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -27,6 +31,7 @@ void dispatchToMainThread(std::function<void()> action) {
 }
 
 int drainMainThreadQueue() {
+    VI_ASSERT_MAIN_THREAD();
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard lock(queueMutex);
@@ -49,5 +54,18 @@ int pendingMainThreadActions() {
     std::lock_guard lock(queueMutex);
     return static_cast<int>(queue.size());
 }
+
+namespace detail {
+void offMainThread(const char* file, int line, const char* function) {
+    // Straight to stderr and flushed: the abort follows at once, and the engine log's handler
+    // (the app's log file) is not worth the risk from a thread that is already where it must not be.
+    if (mainId.load() == std::thread::id{})
+        std::fprintf(stderr, "%s:%d: %s: called before markMainThread() named the main thread\n", file, line, function);
+    else
+        std::fprintf(stderr, "%s:%d: %s: main thread only, called from another thread\n", file, line, function);
+    std::fflush(stderr);
+    std::abort();
+}
+}  // namespace detail
 
 }  // namespace platform

@@ -17,4 +17,20 @@ int drainMainThreadQueue();
 // Actions waiting for the next drain.
 int pendingMainThreadActions();
 
+namespace detail {
+// Says where a main-thread-only operation was called from another thread, and aborts.
+[[noreturn]] void offMainThread(const char* file, int line, const char* function);
+}  // namespace detail
+
 }  // namespace platform
+
+// Where a comment says "main thread only", this says it too, in debug builds: the call aborts
+// with its place when it runs on any other thread (or before markMainThread()). A race on the
+// tree or a signal list rarely fails where it happens; this fails at the call that started it.
+// With NDEBUG it is nothing at all, so it costs the release build nothing.
+#ifdef NDEBUG
+#define VI_ASSERT_MAIN_THREAD() ((void)0)
+#else
+#define VI_ASSERT_MAIN_THREAD() \
+    (::platform::isMainThread() ? (void)0 : ::platform::detail::offMainThread(__FILE__, __LINE__, __PRETTY_FUNCTION__))
+#endif

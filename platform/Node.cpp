@@ -1,3 +1,5 @@
+// The tree: lookups by name and path, sibling order, re-parenting, activation and the callbacks
+// it wakes, keeping roots across scenes, destruction.
 #include "platform/Node.h"
 
 #include <algorithm>
@@ -5,6 +7,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
@@ -80,6 +83,7 @@ int Node::siblingIndex() const {
 }
 
 void Node::setSiblingIndex(int index) {
+    VI_ASSERT_MAIN_THREAD();
     auto& list = siblings();
     const int from = siblingIndex();
     if (from < 0) return;
@@ -94,6 +98,7 @@ void Node::setSiblingIndex(int index) {
 void Node::setAsLastSibling() { setSiblingIndex(static_cast<int>(siblings().size()) - 1); }
 
 void Node::setParent(Node* parent) {
+    VI_ASSERT_MAIN_THREAD();
     if (parent == parent_) return;
     if (parent && (parent == this || parent->isDescendantOf(*this))) {
         engineLog(LogType::Error, "Cannot move '" + path() + "' under '" + parent->path() + "', which lies in its own subtree");
@@ -121,6 +126,7 @@ bool Node::activeInHierarchy() const {
 }
 
 void Node::setActive(bool active) {
+    VI_ASSERT_MAIN_THREAD();
     if (activeSelf_ == active || dying_) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
@@ -154,6 +160,7 @@ std::vector<Component*> Node::components() const {
 }
 
 void Node::attachComponent(std::unique_ptr<Component> c) {
+    VI_ASSERT_MAIN_THREAD();
     Component& ref = *c;
     ref.node_ = this;
     components_.push_back(std::move(c));
@@ -163,6 +170,7 @@ void Node::attachComponent(std::unique_ptr<Component> c) {
 bool Node::dying() const { return dying_; }
 
 void Node::persistAcrossScenes() {
+    VI_ASSERT_MAIN_THREAD();
     if (parent_) {
         engineLog(LogType::Warning, "Only a root can be kept across scene loads; '" + path() + "' is not one");
         return;
@@ -184,12 +192,14 @@ bool Node::persistent() const {
 }
 
 void Node::destroy() {
+    VI_ASSERT_MAIN_THREAD();
     if (dying_ || destroyQueued_) return;
     destroyQueued_ = true;
     engine_->queueDestroy(*this);
 }
 
 void Node::destroyNow() {
+    VI_ASSERT_MAIN_THREAD();
     if (dying_) return;
     engine_->destroyNodeNow(*this);
 }

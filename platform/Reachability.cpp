@@ -1,3 +1,5 @@
+// The network state the app believes in. The desktop always has a local network unless a test
+// or a scenario says otherwise.
 #include "platform/Reachability.h"
 
 namespace platform {

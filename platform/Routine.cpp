@@ -1,3 +1,5 @@
+// The routine scheduler: the wait each routine is in, resuming it in its phase of the frame,
+// and stopping it safely even while its own frame, or a nested routine's, is on the stack.
 #include "platform/Routine.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/RoutineScheduler.h"
 
 namespace platform {
@@ -14,10 +17,12 @@ namespace platform {
 RoutineStatus RoutineHandle::status() const { return state_ ? state_->status : RoutineStatus::Refused; }
 
 void RoutineHandle::stop() {
+    VI_ASSERT_MAIN_THREAD();
     if (state_ && state_->scheduler) state_->scheduler->stop(state_);
 }
 
 RoutineHandle& RoutineHandle::exemptFromIdle() {
+    VI_ASSERT_MAIN_THREAD();
     if (state_ && state_->scheduler) state_->scheduler->exemptFromIdle(*state_);
     return *this;
 }

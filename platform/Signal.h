@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/MainThread.h"
+
 namespace platform {
 
 // A subscription to a Signal. Disconnecting twice, or after the signal is gone, is harmless.
@@ -14,7 +16,12 @@ public:
     Connection(std::weak_ptr<void> slots, void (*remove)(void*, uint64_t), uint64_t id)
         : slots_(std::move(slots)), remove_(remove), id_(id) {}
     void disconnect() {
-        if (auto s = slots_.lock()) remove_(s.get(), id_);
+        if (auto s = slots_.lock()) {
+            // Dropping a subscription whose signal is gone is harmless anywhere; editing a
+            // live signal's list is main-thread work like the signal's own.
+            VI_ASSERT_MAIN_THREAD();
+            remove_(s.get(), id_);
+        }
         slots_.reset();
     }
     bool connected() const { return !slots_.expired(); }
@@ -57,12 +64,14 @@ public:
     Signal& operator=(const Signal&) = delete;
 
     Connection connect(std::function<void(Args...)> fn) {
+        VI_ASSERT_MAIN_THREAD();
         const uint64_t id = ++slots_->nextId;
         slots_->entries.push_back({id, std::make_shared<std::function<void(Args...)>>(std::move(fn))});
         return Connection(std::weak_ptr<void>(std::static_pointer_cast<void>(slots_)), &Signal::removeSlot, id);
     }
 
     void emit(Args... args) {
+        VI_ASSERT_MAIN_THREAD();
         auto keep = slots_;
         const auto snapshot = keep->entries;
         for (const auto& entry : snapshot) {
@@ -72,7 +81,10 @@ public:
     }
 
     bool empty() const { return slots_->entries.empty(); }
-    void clear() { slots_->entries.clear(); }
+    void clear() {
+        VI_ASSERT_MAIN_THREAD();
+        slots_->entries.clear();
+    }
 
 private:
     struct Entry {

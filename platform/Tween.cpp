@@ -1,3 +1,5 @@
+// The sliding panels' motion: eased steps in game time from the frame after the tween is made,
+// ending on the target exactly, dying with the node.
 #include "platform/Tween.h"
 
 #include <algorithm>
@@ -5,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 
 namespace platform {
 
@@ -19,6 +22,7 @@ Tween& Tween::onComplete(std::function<void()> callback) {
 }
 
 void Tween::kill() {
+    VI_ASSERT_MAIN_THREAD();
     if (state_) state_->ended = true;
 }
 
@@ -26,6 +30,7 @@ bool Tween::active() const { return state_ && !state_->ended; }
 bool Tween::complete() const { return state_ && state_->completed; }
 
 Tween tweenAnchoredX(Node& node, float toX, double seconds) {
+    VI_ASSERT_MAIN_THREAD();
     auto s = std::make_shared<detail::TweenState>();
     s->target = Weak<Node>(&node);
     s->to = toX;

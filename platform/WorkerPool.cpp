@@ -1,3 +1,5 @@
+// The worker threads: made as work first needs them, never more than the bound running, the rest
+// queued so that the frame never waits for a free thread.
 #include "platform/WorkerPool.h"
 
 #include <exception>

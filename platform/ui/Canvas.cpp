@@ -1,3 +1,5 @@
+// Canvases and their scalers: which canvas is a root, and how many screen pixels one layout unit
+// takes for the current screen.
 #include "platform/ui/Canvas.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Copying a subtree with its components, then pointing the copy's references at the copied
+// nodes instead of the originals.
 #include "platform/ui/Clone.h"
 
 #include "platform/ui/RectTransform.h"

@@ -1,6 +1,9 @@
+// The dropdown: its options and caption, the list it builds from its template when opened, and
+// the blocker behind the list that closes it.
 #include "platform/ui/Dropdown.h"
 
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Clone.h"
 #include "platform/ui/Graphic.h"
@@ -11,22 +14,26 @@
 namespace platform::ui {
 
 void Dropdown::setOptions(std::vector<OptionPtr> options) {
+    VI_ASSERT_MAIN_THREAD();
     options_ = std::move(options);
     value_ = clampIndex(value_);
     refreshShownValue();
 }
 
 void Dropdown::addOption(OptionPtr option) {
+    VI_ASSERT_MAIN_THREAD();
     options_.push_back(option ? std::move(option) : std::make_shared<DropdownOption>());
     refreshShownValue();
 }
 
 void Dropdown::addOptions(const std::vector<std::string>& texts) {
+    VI_ASSERT_MAIN_THREAD();
     for (const auto& t : texts) options_.push_back(std::make_shared<DropdownOption>(t));
     refreshShownValue();
 }
 
 void Dropdown::clearOptions() {
+    VI_ASSERT_MAIN_THREAD();
     options_.clear();
     value_ = 0;
     refreshShownValue();
@@ -43,6 +50,7 @@ int Dropdown::clampIndex(int index) const {
 }
 
 void Dropdown::set(int index, bool always, bool notify) {
+    VI_ASSERT_MAIN_THREAD();
     const int v = clampIndex(index);
     if (v == value_ && !always) return;
     value_ = v;
@@ -77,6 +85,7 @@ std::vector<Toggle*> Dropdown::items() const {
 }
 
 void Dropdown::show() {
+    VI_ASSERT_MAIN_THREAD();
     if (!isInteractable() || list_.get()) return;
     Node* tmpl = template_.get();
     Canvas* canvas = node().getComponentInParent<Canvas>();
@@ -190,6 +199,7 @@ void Dropdown::destroyList() {
 }
 
 void Dropdown::hide() {
+    VI_ASSERT_MAIN_THREAD();
     if (!list_.get() && !blocker_.get()) return;
     destroyList();
     select();

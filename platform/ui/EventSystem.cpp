@@ -1,7 +1,10 @@
+// Pointer and key input turned into UI events: press, drag, release and click, hover, and the
+// selected element that keys go to.
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
 
+#include "platform/MainThread.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiSystem.h"
 
@@ -18,6 +21,7 @@ Node* commonAncestor(Node* a, Node* b) {
 }  // namespace
 
 void EventSystem::setSelected(Node* node) {
+    VI_ASSERT_MAIN_THREAD();
     if (selecting_) return;  // a Selected or Deselect handler that selects again is ignored
     Node* old = selected_.get();
     if (old == node) return;

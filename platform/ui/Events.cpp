@@ -1,6 +1,9 @@
+// Handing a UI event to the components of an element, or of the nearest one above it that takes
+// that kind; and the event trigger's per-kind callbacks.
 #include "platform/ui/Events.h"
 
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 
 namespace platform::ui {
 
@@ -34,6 +37,7 @@ EventReceiver* liveReceiver(Component* c, EventKind kind) {
 }  // namespace
 
 bool executeEvent(Node& node, EventKind kind, EventData& data) {
+    VI_ASSERT_MAIN_THREAD();
     if (!node.alive() || !node.activeInHierarchy()) return false;
     bool taken = false;
     // A copy: a handler may add or remove components.

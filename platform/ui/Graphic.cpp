@@ -1,3 +1,4 @@
+// Images and raw images: the hit test, the native size, and what an image asks of a layout.
 #include "platform/ui/Graphic.h"
 
 #include "platform/ui/Canvas.h"

@@ -1,5 +1,8 @@
+// Injected pointer and key input: queued when it comes, applied in order at the next input phase,
+// where it becomes this frame's state and the event system's events.
 #include "platform/ui/Input.h"
 
+#include "platform/MainThread.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/UiSystem.h"
@@ -14,6 +17,7 @@ Touch* Input::findTouch(int id) {
 }
 
 void Input::touchDown(int id, Vec2 position) {
+    VI_ASSERT_MAIN_THREAD();
     apply([this, id, position] {
         if (findTouch(id)) return;  // already down: a second down for one finger means nothing
         touches_.push_back({id, position, {}, TouchPhase::Began});
@@ -27,6 +31,7 @@ void Input::touchDown(int id, Vec2 position) {
 }
 
 void Input::touchMove(int id, Vec2 position) {
+    VI_ASSERT_MAIN_THREAD();
     apply([this, id, position] {
         Touch* t = findTouch(id);
         if (!t) return;
@@ -39,6 +44,7 @@ void Input::touchMove(int id, Vec2 position) {
 }
 
 void Input::touchUp(int id) {
+    VI_ASSERT_MAIN_THREAD();
     apply([this, id] {
         Touch* t = findTouch(id);
         if (!t) return;
@@ -54,6 +60,7 @@ void Input::touchUp(int id) {
 }
 
 void Input::moveMouse(Vec2 position) {
+    VI_ASSERT_MAIN_THREAD();
     apply([this, position] {
         mousePosition_ = position;
         ui_.events().pointerMoved(-1, position);
@@ -61,6 +68,7 @@ void Input::moveMouse(Vec2 position) {
 }
 
 void Input::pressMouse(Vec2 position) {
+    VI_ASSERT_MAIN_THREAD();
     apply([this, position] {
         if (!(mousePosition_ == position)) {
             mousePosition_ = position;
@@ -73,6 +81,7 @@ void Input::pressMouse(Vec2 position) {
 }
 
 void Input::releaseMouse(Vec2 position) {
+    VI_ASSERT_MAIN_THREAD();
     apply([this, position] {
         if (!mouseDevicePressed_) return;
         if (!(mousePosition_ == position)) {
@@ -87,6 +96,7 @@ void Input::releaseMouse(Vec2 position) {
 }
 
 void Input::scrollWheel(float notches, float horizontal) {
+    VI_ASSERT_MAIN_THREAD();
     apply([this, notches, horizontal] {
         scrollDelta_ += Vec2{horizontal, notches};
         ui_.events().wheel(mousePosition_, {horizontal, notches});
@@ -94,6 +104,7 @@ void Input::scrollWheel(float notches, float horizontal) {
 }
 
 void Input::pressKey(Key key) {
+    VI_ASSERT_MAIN_THREAD();
     apply([this, key] {
         held_.insert(key);
         wentDown_.insert(key);
@@ -103,6 +114,7 @@ void Input::pressKey(Key key) {
 }
 
 void Input::releaseKey(Key key) {
+    VI_ASSERT_MAIN_THREAD();
     apply([this, key] {
         held_.erase(key);
         wentUp_.insert(key);
@@ -110,6 +122,7 @@ void Input::releaseKey(Key key) {
 }
 
 void Input::typeText(std::string_view utf8) {
+    VI_ASSERT_MAIN_THREAD();
     const std::u32string chars = decodeUtf8(utf8);
     apply([this, chars] {
         for (char32_t c : chars) {
@@ -124,7 +137,10 @@ void Input::typeText(std::string_view utf8) {
     });
 }
 
-void Input::queueAction(std::function<void()> action) { apply(std::move(action)); }
+void Input::queueAction(std::function<void()> action) {
+    VI_ASSERT_MAIN_THREAD();
+    apply(std::move(action));
+}
 
 void Input::runInputPhase() {
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });

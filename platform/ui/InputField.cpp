@@ -1,5 +1,8 @@
+// Text entry: editing in UTF-16 units with a caret, the content types' validation, the limit,
+// and which changes notify.
 #include "platform/ui/InputField.h"
 
+#include "platform/MainThread.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -29,6 +32,7 @@ bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 std::string InputField::text() const { return utf16ToUtf8(text_); }
 
 void InputField::setContentType(ContentType t) {
+    VI_ASSERT_MAIN_THREAD();
     contentType_ = t;
     switch (t) {
         case ContentType::IntegerNumber:
@@ -71,6 +75,7 @@ char32_t InputField::validate(const std::u16string& text, int position, char32_t
 }
 
 void InputField::assign(std::string_view value, bool notify) {
+    VI_ASSERT_MAIN_THREAD();
     std::u32string in = decodeUtf8(value);
     std::erase(in, U'\0');
     if (!multiLine()) std::erase_if(in, [](char32_t c) { return c == '\n' || c == '\r'; });
@@ -120,6 +125,7 @@ void InputField::showText() {
 }
 
 void InputField::activate() {
+    VI_ASSERT_MAIN_THREAD();
     if (focused_ || !isInteractable()) return;
     focused_ = true;
     original_ = text_;
@@ -130,6 +136,7 @@ void InputField::activate() {
 }
 
 void InputField::deactivate() {
+    VI_ASSERT_MAIN_THREAD();
     if (!focused_) return;
     focused_ = false;
     caret_ = anchor_ = static_cast<int>(text_.size());

@@ -1,8 +1,11 @@
+// Layout: what elements ask for, the linear and grid groups that place their children, and the
+// fitters that size their own element.
 #include "platform/ui/Layout.h"
 
 #include <climits>
 #include <cmath>
 
+#include "platform/MainThread.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
@@ -66,6 +69,7 @@ float layoutFlexibleSize(const Node& node, int axis) {
 }
 
 void rebuildLayoutNow(Node& root) {
+    VI_ASSERT_MAIN_THREAD();
     if (!root.activeInHierarchy()) return;
     layoutAxis(root, 0);
     layoutAxis(root, 1);

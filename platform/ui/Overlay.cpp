@@ -1,3 +1,5 @@
+// The immediate-mode overlay: what components draw during the immediate pass, and the presses
+// its buttons claim.
 #include "platform/ui/Overlay.h"
 
 #include "platform/Application.h"

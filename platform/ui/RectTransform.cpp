@@ -1,3 +1,5 @@
+// Rectangle geometry: from anchors, pivot and size to the parent's space and to screen pixels, and
+// back again for hit tests.
 #include "platform/ui/RectTransform.h"
 
 #include "platform/Application.h"

@@ -1,8 +1,11 @@
+// Scrolling lists: drags and wheel turns move the content; after each layout phase the content
+// is pulled back inside its bounds and coasts to a stop.
 #include "platform/ui/ScrollView.h"
 
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/MainThread.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
@@ -138,6 +141,7 @@ void ScrollView::onScroll(EventData& data) {
 }
 
 void ScrollView::bringIntoView(Node& child) {
+    VI_ASSERT_MAIN_THREAD();
     Node* c = content_.get();
     if (!c) return;
     Rect item;

@@ -1,11 +1,14 @@
+// The interactable widgets' state colours, and the button's press.
 #include "platform/ui/Selectable.h"
 
+#include "platform/MainThread.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform::ui {
 
 void Selectable::setInteractable(bool on) {
+    VI_ASSERT_MAIN_THREAD();
     if (interactable_ == on) return;
     interactable_ = on;
     if (!on && hasSelection_ && node().alive()) {
@@ -49,6 +52,7 @@ void Selectable::applyState() {
 }
 
 void Selectable::select() {
+    VI_ASSERT_MAIN_THREAD();
     if (!isInteractable()) return;
     UiSystem::of(node().engine()).events().setSelected(&node());
 }
@@ -98,6 +102,7 @@ void Selectable::copySelectable(const Selectable& from) {
 void Selectable::remapClone(const CloneMap& map) { target_ = Weak<Graphic>(map.map(target_.get())); }
 
 void Button::press() {
+    VI_ASSERT_MAIN_THREAD();
     if (!isInteractable()) return;
     onClick_.emit();
 }

@@ -1,7 +1,10 @@
+// The slider: its value kept in range (and whole when asked), the fill and the handle placed from
+// it, and the pointer that drags it.
 #include "platform/ui/Slider.h"
 
 #include <cmath>
 
+#include "platform/MainThread.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform::ui {
@@ -19,6 +22,7 @@ float Slider::normalizedValue() const {
 }
 
 void Slider::set(float v, bool notify) {
+    VI_ASSERT_MAIN_THREAD();
     const float c = clampValue(v);
     if (c == value_) return;
     value_ = c;
@@ -27,18 +31,21 @@ void Slider::set(float v, bool notify) {
 }
 
 void Slider::setMinValue(float v) {
+    VI_ASSERT_MAIN_THREAD();
     minValue_ = v;
     set(value_, true);
     showValue();
 }
 
 void Slider::setMaxValue(float v) {
+    VI_ASSERT_MAIN_THREAD();
     maxValue_ = v;
     set(value_, true);
     showValue();
 }
 
 void Slider::setWholeNumbers(bool on) {
+    VI_ASSERT_MAIN_THREAD();
     wholeNumbers_ = on;
     set(value_, true);
 }

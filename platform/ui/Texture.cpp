@@ -1,3 +1,5 @@
+// Pictures in memory, the sprites cut from them, and the loader through which templates name
+// sprites.
 #include "platform/ui/Texture.h"
 
 namespace platform::ui {

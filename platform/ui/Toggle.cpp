@@ -1,10 +1,14 @@
+// Toggles, and the groups that keep at most one of theirs on.
 #include "platform/ui/Toggle.h"
 
 #include <algorithm>
 
+#include "platform/MainThread.h"
+
 namespace platform::ui {
 
 void Toggle::setGroup(ToggleGroup* g) {
+    VI_ASSERT_MAIN_THREAD();
     if (ToggleGroup* old = group_.get()) old->remove(*this);
     group_ = Weak<ToggleGroup>(g);
     if (g && activeAndEnabled()) {
@@ -37,6 +41,7 @@ void Toggle::onDisable() {
 }
 
 void Toggle::set(bool on, bool notify) {
+    VI_ASSERT_MAIN_THREAD();
     if (isOn_ == on) return;
     const bool before = isOn_;
     isOn_ = on;
@@ -120,6 +125,7 @@ void ToggleGroup::toggleTurnedOn(Toggle& on, bool notify) {
 }
 
 void ToggleGroup::setAllTogglesOff(bool notify) {
+    VI_ASSERT_MAIN_THREAD();
     const bool allowed = allowSwitchOff_;
     allowSwitchOff_ = true;
     for (Toggle* t : toggles()) {

@@ -1,3 +1,5 @@
+// The scene tests' hands: taps, typing, picks and drags that go through the same hit test and
+// events as a user's, failing the step when a user could not do it.
 #include "platform/ui/UiDriver.h"
 
 #include "platform/Engine.h"

@@ -1,7 +1,10 @@
+// The canvas UI of one engine: its frame hooks, the drawing order over every canvas, and the hit
+// test that walks it.
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 
+#include "platform/MainThread.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -80,6 +83,7 @@ void collect(Node& n, int order, bool clipped, Rect clip, std::vector<DrawItem>&
 }  // namespace
 
 std::vector<DrawItem> UiSystem::drawList() const {
+    VI_ASSERT_MAIN_THREAD();
     std::vector<DrawItem> out;
     for (Canvas* c : rootCanvases()) collect(c->node(), c->sortingOrder(), false, {}, out);
     std::stable_sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortingOrder < b.sortingOrder; });
@@ -107,8 +111,17 @@ Node* UiSystem::raycast(Vec2 p) const {
     return nullptr;
 }
 
-Input& input() { return UiSystem::current().input(); }
-EventSystem& eventSystem() { return UiSystem::current().events(); }
-Overlay& overlay() { return UiSystem::current().overlay(); }
+Input& input() {
+    VI_ASSERT_MAIN_THREAD();
+    return UiSystem::current().input();
+}
+EventSystem& eventSystem() {
+    VI_ASSERT_MAIN_THREAD();
+    return UiSystem::current().events();
+}
+Overlay& overlay() {
+    VI_ASSERT_MAIN_THREAD();
+    return UiSystem::current().overlay();
+}
 
 }  // namespace platform::ui

@@ -1,3 +1,5 @@
+// UTF-8 decoding and encoding, and the UTF-16 units in which the screens count lengths and
+// positions.
 #include "platform/ui/Utf.h"
 
 namespace platform::ui {

@@ -3,6 +3,7 @@
 #include "data/QorVar.h"
 #include "host/HostHooks.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/Templates.h"
 
 namespace CellManager {
@@ -26,6 +27,7 @@ std::vector<std::unique_ptr<SceneCellManager>>& SceneCellManagers() {
 }
 
 CellBase* InitWithIdentifier(const std::string& identifier) {
+    VI_ASSERT_MAIN_THREAD();
     SceneCellManager* pool = currentPool();
     if (!pool) return nullptr;
     auto it = pool->CellsPool.find(identifier);
@@ -36,6 +38,7 @@ CellBase* InitWithIdentifier(const std::string& identifier) {
 }
 
 void AddCellWithIdentifier(const std::string& identifier, CellBase* cell) {
+    VI_ASSERT_MAIN_THREAD();
     SceneCellManager* pool = currentPool();
     if (!pool || !cell) return;
     auto& rows = pool->CellsPool[identifier];
@@ -45,6 +48,7 @@ void AddCellWithIdentifier(const std::string& identifier, CellBase* cell) {
 }
 
 void RefreshSceneManager() {
+    VI_ASSERT_MAIN_THREAD();
     const std::string scene = currentSceneName();
     if (scene.empty() || currentPool()) return;
     auto pool = std::make_unique<SceneCellManager>();
@@ -53,6 +57,7 @@ void RefreshSceneManager() {
 }
 
 void ReleaseSceneManager(bool delete_) {
+    VI_ASSERT_MAIN_THREAD();
     SceneCellManager* pool = currentPool();
     if (!pool) return;
     platform::Node* parking = delete_ ? nullptr : HostHooks::CacheObjRoot();

@@ -8,6 +8,7 @@
 #include "host/SceneBase.h"
 #include "net/HttpUtil.h"
 #include "net/QorApi.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void answer(const VeskCallBack::CallBackByOneObj& callback, int result) {
 }  // namespace
 
 void SceneBase::ExportPdf(const std::string& m_inspectionid, VeskCallBack::CallBackByOneObj callback) {
+    VI_ASSERT_MAIN_THREAD();
     if (!AppTool::LocalNetConnectionStatus()) {
         alert("The current operation requires Internet.", true, 80);
         answer(callback, 0);

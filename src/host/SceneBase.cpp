@@ -15,6 +15,7 @@
 #include "host/UnDestoryWrapper.h"
 #include "host/VeskViewApi.h"
 #include "platform/Application.h"
+#include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/ui/Graphic.h"
 
@@ -104,6 +105,7 @@ void SceneBase::applySafeArea() {
 // ---- Navigation hooks
 
 void SceneBase::BackPreScence() {
+    VI_ASSERT_MAIN_THREAD();
     platform::Weak<platform::ui::Graphic> image;
     if (NavigationBar && NavigationBar->BackButton)
         if (auto* graphic = NavigationBar->BackButton->getComponent<platform::ui::Graphic>()) {
@@ -121,6 +123,7 @@ void SceneBase::BackPreScence() {
 }
 
 void SceneBase::NavigationTo(const std::string& sceneName) {
+    VI_ASSERT_MAIN_THREAD();
     SceneManagerTool::NavigateToScence(sceneName, SceneManagerTool::DefaultScenesDir,
                                        SceneManagerTool::DefaultSceneName);
 }
@@ -132,6 +135,7 @@ void SceneBase::ShowLoading() { UnDestoryWrapper::ShowLoading(); }
 void SceneBase::HideLoading() { UnDestoryWrapper::HideLoading(false); }
 
 void SceneBase::RunAsyncWithLoading(CallBackFunction callback) {
+    VI_ASSERT_MAIN_THREAD();
     ShowLoading();
     const platform::Weak<SceneBase> self(this);
     UiTool::RunMethodAsync(
@@ -148,6 +152,7 @@ void SceneBase::alertError(const std::string& msg, bool autoTime, int showTime) 
 void SceneBase::alertSuccess(const std::string& msg, bool autoTime, int showTime) { alert(msg, autoTime, showTime); }
 
 void SceneBase::alert(const std::string& msg, bool autoTime, int showTime) {
+    VI_ASSERT_MAIN_THREAD();
     if (!Root) return;
     // On the current scene's canvas, which is this scene's in practice.
     platform::ui::Canvas* canvas = Root;
@@ -187,11 +192,13 @@ std::string SceneBase::errorStr(const std::string& str) { return "<color='red'>"
 // ---- Re-layout
 
 void SceneBase::Relayout(MyScrollRect* targetScroll, platform::Node* parentTf, CallBackFunction layoutCallback) {
+    VI_ASSERT_MAIN_THREAD();
     RelayoutList(this, targetScroll ? targetScroll : MainScrollRect, parentTf, std::move(layoutCallback));
 }
 
 void SceneBase::RelayoutList(platform::Component* owner, MyScrollRect* targetScroll, platform::Node* parentTf,
                              CallBackFunction layoutCallback) {
+    VI_ASSERT_MAIN_THREAD();
     platform::Node* content = targetScroll ? targetScroll->content() : nullptr;
     if (!parentTf) parentTf = content;
     // The list and its rows may go before the deferred steps run (a scene change ends them,
@@ -228,6 +235,7 @@ void SceneBase::RelayoutList(platform::Component* owner, MyScrollRect* targetScr
 }
 
 void SceneBase::_relayoutSub(platform::Node* tf) {
+    VI_ASSERT_MAIN_THREAD();
     if (!tf) return;
     for (platform::Node* child : tf->children()) {
         const auto groups = child->getComponentsInChildren<platform::ui::LinearLayoutGroup>();
@@ -240,6 +248,7 @@ void SceneBase::_relayoutSub(platform::Node* tf) {
 // ---- Schema patch
 
 void SceneBase::FixedDataBase() {
+    VI_ASSERT_MAIN_THREAD();
     FileTool::FileLog([] { SchemaPatch::patchDatabase(); }, "FixedDataBase", SceneName);
 }
 

@@ -27,7 +27,8 @@ class LocalImageView;
 // the seed files and only then runs the screen's own InitEnd. It also gives the screen's
 // handlers the spinner, toasts, deferred list re-layout, the report PDF export and the schema
 // patch, and exposes the signed-in user and the server-delivered settings, which live in the
-// stored preferences. Main thread only.
+// stored preferences. Main thread only, except what only reaches locked state: the user and
+// the settings (the preference store) and ShowLoading / HideLoading (the host's counter).
 class SceneBase : public platform::Component {
 public:
     using CallBackFunction = VeskCallBack::CallBackFunction;

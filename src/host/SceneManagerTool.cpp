@@ -9,6 +9,7 @@
 #include "host/UnDestoryWrapper.h"
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 
 namespace SceneManagerTool {
 namespace {
@@ -51,6 +52,7 @@ std::map<std::string, std::shared_ptr<SceneData>>& SceneDatas() {
 }
 
 std::shared_ptr<SceneData> GetNavigateDatas(const std::string& sceneName) {
+    VI_ASSERT_MAIN_THREAD();
     auto& records = SceneDatas();
     if (auto it = records.find(sceneName); it != records.end() && it->second) return it->second;
     auto record = std::make_shared<SceneData>();
@@ -61,6 +63,7 @@ std::shared_ptr<SceneData> GetNavigateDatas(const std::string& sceneName) {
 
 void NavigateToScence(const std::string& sceneName, const std::string& defaultScenesDir,
                       const std::string& defaultSceneName) {
+    VI_ASSERT_MAIN_THREAD();
     const std::shared_ptr<SceneData> current = GetNavigateDatas(activeScene());
     auto record = std::make_shared<SceneData>();
     record->PreSceneName = current->SceneName;
@@ -77,6 +80,7 @@ void NavigateToScence(const std::string& sceneName, const std::string& defaultSc
 }
 
 void BackPreScence() {
+    VI_ASSERT_MAIN_THREAD();
     if (UnDestoryWrapper* host = QorVar::unDestoryWrapper)
         if (auto* scene = dynamic_cast<SceneBase*>(host->CurrentScene.get())) scene->ViewWillBack();
     BackPreScence(activeScene(), DefaultScenesDir, DefaultSceneName);
@@ -84,6 +88,7 @@ void BackPreScence() {
 
 void BackPreScence(const std::string& sceneName, const std::string& defaultScenesDir,
                    const std::string& defaultSceneName) {
+    VI_ASSERT_MAIN_THREAD();
     const std::string leaving = sceneName.empty() ? activeScene() : sceneName;
     const std::shared_ptr<SceneData> left = GetNavigateDatas(leaving);
     const std::string pre = left->PreSceneName;

@@ -8,6 +8,7 @@
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "platform/Application.h"
+#include "platform/MainThread.h"
 #include "platform/Templates.h"
 #include "platform/ui/UiTemplates.h"
 
@@ -63,6 +64,7 @@ void SubPanel::alertError(const std::string& msg, bool autoTime, int showTime) {
 void SubPanel::alertSuccess(const std::string& msg, bool autoTime, int showTime) { alert(msg, autoTime, showTime); }
 
 void SubPanel::alert(const std::string& msg, bool autoTime, int showTime) {
+    VI_ASSERT_MAIN_THREAD();
     if (auto* scene = dynamic_cast<SceneBase*>(currentScene())) scene->alert(msg, autoTime, showTime);
 }
 
@@ -75,6 +77,7 @@ platform::Component* SubPanel::currentScene() {
 
 void SubPanel::ShowPanel(bool userAnimation, VeskCallBack::CallBackFunction showPrepare,
                          VeskCallBack::CallBackFunction showEnd) {
+    VI_ASSERT_MAIN_THREAD();
     _showPrepare = std::move(showPrepare);
     _showEnd = std::move(showEnd);
     if (node().activeSelf()) {
@@ -91,12 +94,14 @@ void SubPanel::ShowPanel(bool userAnimation, VeskCallBack::CallBackFunction show
 
 void SubPanel::HidePanel(bool userAnimation, VeskCallBack::CallBackFunction hidePrepare,
                          VeskCallBack::CallBackFunction hideEnded) {
+    VI_ASSERT_MAIN_THREAD();
     _hidePrepare = std::move(hidePrepare);
     _hideEnded = std::move(hideEnded);
     TogglePanel(false, userAnimation);
 }
 
 void SubPanel::TogglePanel(bool isShow, bool userAnimation) {
+    VI_ASSERT_MAIN_THREAD();
     temp = _moveToDir == MoveDir::Left ? 1 : -1;
     platform::Node& target = slidingNode();
     const float width = target.rectTransform().width();
@@ -159,6 +164,7 @@ void SubPanel::SendToBack() { node().setAsFirstSibling(); }
 
 void SubPanel::Relayout(MyScrollRect* targetScroll, platform::Node* parentTf,
                         VeskCallBack::CallBackFunction layoutCallback) {
+    VI_ASSERT_MAIN_THREAD();
     SceneBase::RelayoutList(this, targetScroll ? targetScroll : MainScrollRect, parentTf, std::move(layoutCallback));
 }
 
@@ -169,6 +175,7 @@ bool SubPanel::isHide() const {
 }
 
 void SubPanel::_relayoutSub(platform::Node* tf) {
+    VI_ASSERT_MAIN_THREAD();
     if (!tf) return;
     for (platform::Node* child : tf->children())
         for (auto* group : child->getComponentsInChildren<platform::ui::LinearLayoutGroup>())

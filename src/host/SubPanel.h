@@ -18,7 +18,8 @@ class SceneEditInspectionReport;
 // second. Its state is kept so that a slide can never take it off screen: a show of a shown or
 // showing panel, or a hide of a hidden or hiding one, does nothing. It also moves its title bar
 // below the status area, re-lays out its list, and hands toasts and the spinner to the scene
-// and the host. Main thread only.
+// and the host. Main thread only, except ShowLoading / HideLoading, which only move the host's
+// locked loading counter.
 class SubPanel : public platform::Component {
 public:
     enum class MoveDir { Left = 0, Right = 1 };

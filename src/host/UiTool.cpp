@@ -7,6 +7,7 @@
 #include "host/Picture.h"
 #include "host/TextureTool.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/Routine.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Layout.h"
@@ -157,41 +158,50 @@ void start(platform::Component* owner, Routine routine, const char* what) {
 }  // namespace
 
 void RunMethodAsync(platform::Component* owner, Action action, bool addLastWait) {
+    VI_ASSERT_MAIN_THREAD();
     start(owner, afterFrameAndTick(std::move(action), addLastWait), "RunMethodAsync");
 }
 
 void RunMethodDelay(platform::Component* owner, Action action, double delay) {
+    VI_ASSERT_MAIN_THREAD();
     start(owner, afterDelay(std::move(action), delay), "RunMethodDelay");
 }
 
 void RunMethodAsyncFrame(platform::Component* owner, Action action, int count, bool addLastWait) {
+    VI_ASSERT_MAIN_THREAD();
     start(owner, afterFrames(std::move(action), count, addLastWait), "RunMethodAsyncFrame");
 }
 
 void RunMethodAsync0(platform::Component* owner, Action action, bool addLastWait) {
+    VI_ASSERT_MAIN_THREAD();
     start(owner, afterFrames(std::move(action), 1, addLastWait), "RunMethodAsync0");
 }
 
 void RunMethodAsync1(platform::Component* owner, Action action) {
+    VI_ASSERT_MAIN_THREAD();
     start(owner, atOnceThenFrame(std::move(action)), "RunMethodAsync1");
 }
 
 void RunMethodAsync2(platform::Component* owner, Action action) {
+    VI_ASSERT_MAIN_THREAD();
     start(owner, afterNextFrame(std::move(action)), "RunMethodAsync2");
 }
 
 void LoadSpriteImageAsync(platform::ui::Image* image, const std::string& url, platform::Component* owner,
                           VeskCallBack::CallBackFunction loaded) {
+    VI_ASSERT_MAIN_THREAD();
     platform::Component* runner = owner ? owner : HostHooks::Host();
     start(runner, loadSprite(platform::Weak<platform::ui::Image>(image), url, std::move(loaded)), "LoadSpriteImageAsync");
 }
 
 void LoadRawImageAsync(platform::ui::RawImage* rawImage, const std::string& url, platform::Component* owner) {
+    VI_ASSERT_MAIN_THREAD();
     platform::Component* runner = owner ? owner : HostHooks::Host();
     start(runner, loadRaw(platform::Weak<platform::ui::RawImage>(rawImage), url), "LoadRawImageAsync");
 }
 
 void AutoFontSize(platform::ui::Text* uiText, bool largerEnable) {
+    VI_ASSERT_MAIN_THREAD();
     if (!uiText) return;
     constexpr int kSmallest = 1;
     constexpr int kLargest = 300;
@@ -225,10 +235,12 @@ bool IsVisiable(const platform::Node* node) {
 }
 
 void Show(platform::Node* go) {
+    VI_ASSERT_MAIN_THREAD();
     if (go) go->setLocalScale({1, 1, 1});
 }
 
 void Hide(platform::Node* go, bool isHorizontal) {
+    VI_ASSERT_MAIN_THREAD();
     if (!go) return;
     go->setLocalScale(isHorizontal ? platform::Vec3{0, 1, 1} : platform::Vec3{1, 0, 1});
 }
@@ -252,18 +264,21 @@ void Hide(const std::vector<platform::Node*>& games) {
 }
 
 void SetSize(platform::RectTransform* rect, float w, float h) {
+    VI_ASSERT_MAIN_THREAD();
     if (rect) rect->setSize({w, h});
 }
 void SetSize(platform::Node* go, float w, float h) {
     if (go) SetSize(&go->rectTransform(), w, h);
 }
 void SetSizeH(platform::RectTransform* rect, float h) {
+    VI_ASSERT_MAIN_THREAD();
     if (rect) rect->setSizeWithCurrentAnchors(1, h);
 }
 void SetSizeH(platform::Node* go, float h) {
     if (go) SetSizeH(&go->rectTransform(), h);
 }
 void SetSizeW(platform::RectTransform* rect, float w) {
+    VI_ASSERT_MAIN_THREAD();
     if (rect) rect->setSizeWithCurrentAnchors(0, w);
 }
 void SetSizeW(platform::Node* go, float w) {

@@ -4,12 +4,12 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "data/AppTool.h"
 #include "data/ConstVar.h"
 #include "data/FileTool.h"
 #include "host/UnDestoryWrapper.h"
+#include "platform/MainThread.h"
 #include "platform/PackagedFiles.h"
 #include "platform/Resources.h"
 #include "net/WwwTool.h"
@@ -50,10 +50,15 @@ bool targetMissing(const std::string& target, bool database) {
     return database && fs::is_regular_file(target, ec) && fs::file_size(target, ec) == 0;
 }
 
+// The app's folders are the user's alone (FileTool makes them 0700). A folder that cannot be
+// made shows as the copy's own failure.
 void createParentFolder(const std::string& target) {
-    std::error_code ec;
     const fs::path parent = fs::path(target).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (parent.empty()) return;
+    try {
+        FileTool::CreateDir(parent.string());
+    } catch (const std::exception&) {
+    }
 }
 
 std::string escapeBlanks(std::string address) {
@@ -79,15 +84,14 @@ platform::Routine transportDownload(std::string url, std::string path, std::shar
         FileTool::FileLog("File " + url + " download fail," + request->error(), VarnuEnum::LogLevel::Error);
         co_return;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(request->data().data(), static_cast<std::streamsize>(request->data().size()));
-    out.close();
-    *ok = static_cast<bool>(out);
+    const auto& body = request->data();
+    *ok = platform::writeUserFile(path, std::string_view(body.data(), body.size()));
 }
 
 }  // namespace
 
 void UnDestoryWrapper::CopyLocalData(CallBackFunction copyFileEnded) {
+    VI_ASSERT_MAIN_THREAD();
     const std::optional<std::string> seedList = platform::textResource("cfg");
     // Without the list nothing is copied, and a missing database only shows much later.
     if (!seedList) FileTool::FileLog("the packaged seed list \"cfg\" is missing", VarnuEnum::LogLevel::Error);

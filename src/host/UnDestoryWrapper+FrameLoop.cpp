@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/ui/UiSystem.h"
 #include "net/QorApi.h"
@@ -112,6 +113,7 @@ platform::Routine UnDestoryWrapper::_checkWifi() {
 }
 
 void UnDestoryWrapper::sortLayer() {
+    VI_ASSERT_MAIN_THREAD();
     if (!GameUiMain) return;
     const bool toastOpen = anyOpen(*GameUiMain, ConstVar::ViewNameMessageView);
     const bool boxOpen = anyOpen(*GameUiMain, kMessageBox);
@@ -165,6 +167,7 @@ void UnDestoryWrapper::sortLayer() {
 }
 
 void UnDestoryWrapper::ToBackGround() {
+    VI_ASSERT_MAIN_THREAD();
     if (auto* canvas = hostCanvas()) canvas->setSortingOrder(-9999);
     if (GameUiMain) {
         UiTool::Hide(GameUiMain, true);
@@ -173,6 +176,7 @@ void UnDestoryWrapper::ToBackGround() {
 }
 
 void UnDestoryWrapper::ToForeBackGround() {
+    VI_ASSERT_MAIN_THREAD();
     if (auto* canvas = hostCanvas()) canvas->setSortingOrder(9999);
     if (GameUiMain) {
         UiTool::Show(GameUiMain);
@@ -253,6 +257,7 @@ void UnDestoryWrapper::pauseChanged(bool paused) {
 }
 
 void UnDestoryWrapper::Sync(bool flag, CallBackFunction callback) {
+    VI_ASSERT_MAIN_THREAD();
     ShowLoading();
     const DateTime start = DateTime::now();
     auto done = [this, flag, callback, start](std::any result) {

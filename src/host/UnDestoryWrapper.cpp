@@ -17,6 +17,7 @@
 #include "platform/DeviceServices.h"
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/Templates.h"
 #include "platform/ui/UiTemplates.h"
@@ -33,6 +34,7 @@ std::string nowWithMilliseconds() { return DateTime::now().format("yyyy-MM-dd HH
 UnDestoryWrapper::UnDestoryWrapper() = default;
 
 UnDestoryWrapper* UnDestoryWrapper::Instance() {
+    VI_ASSERT_MAIN_THREAD();
     if (_applicationIsQuitting) return nullptr;
     if (UnDestoryWrapper* host = _instance.get()) return host;
     if (!platform::Engine::exists()) return nullptr;
@@ -73,6 +75,7 @@ void UnDestoryWrapper::onDestroy() {
 }
 
 void UnDestoryWrapper::Init() {
+    VI_ASSERT_MAIN_THREAD();
     if (_inited) return;
 
     auto& app = platform::application();
@@ -123,6 +126,7 @@ void UnDestoryWrapper::HideLoading(bool hideAll) {
 }
 
 void UnDestoryWrapper::BatteryCheck(CallBackFunction callback) {
+    VI_ASSERT_MAIN_THREAD();
     if (QorApi::IsIgnoringBatteryOptimizations()) {
         if (callback) callback();
         return;
@@ -136,6 +140,7 @@ void UnDestoryWrapper::BatteryCheck(CallBackFunction callback) {
 }
 
 void UnDestoryWrapper::alert(const std::string& msg, bool autoTime, int showTime, CallBackFunction) {
+    VI_ASSERT_MAIN_THREAD();
     if (!GameUiMain) return;
     VeskViewApi::MessageView(msg, GameUiMain, autoTime, showTime);
 }
@@ -149,6 +154,7 @@ void UnDestoryWrapper::alertSuccess(const std::string& msg, bool autoTime, int s
 }
 
 void UnDestoryWrapper::ExitApp() {
+    VI_ASSERT_MAIN_THREAD();
     if (UnDestoryWrapper* host = _instance.get()) host->ShouldExit = true;
     _applicationIsQuitting = true;
     FileTool::FileLog("Application exit at " + nowWithMilliseconds(), VarnuEnum::LogLevel::Debug);
@@ -156,6 +162,7 @@ void UnDestoryWrapper::ExitApp() {
 }
 
 void UnDestoryWrapper::readPhoneInfo() {
+    VI_ASSERT_MAIN_THREAD();
     const std::string description = _deviceModel.Descreption();
     platform::consoleEcho(description);
     FileTool::FileLog(description, VarnuEnum::LogLevel::Info);

@@ -1,6 +1,7 @@
 #include "host/VeskTrigger.h"
 
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/ui/Selectable.h"
 #include "host/MyScrollRect.h"
 
@@ -32,6 +33,7 @@ bool enclosingScrollIsScrolling(const Node& go) {
 }  // namespace
 
 void BindEvent(Node* go, VarnuEnum::ActionEventType actionType, EventDelegate actionDelegate) {
+    VI_ASSERT_MAIN_THREAD();
     if (!go) {
         platform::engineLog(platform::LogType::Warning, "Bind Event to Null Obj");
         return;
@@ -59,10 +61,12 @@ void BindEvent(Node* go, VarnuEnum::ActionEventType actionType, EventDelegate ac
 
 void BindEvent(const std::vector<Node*>& gos, VarnuEnum::ActionEventType actionType,
                const EventDelegate& actionDelegate) {
+    VI_ASSERT_MAIN_THREAD();
     for (Node* go : gos) BindEvent(go, actionType, actionDelegate);
 }
 
 void DestoryEvents(Node* go) {
+    VI_ASSERT_MAIN_THREAD();
     if (!go) return;
     auto* trigger = go->getComponent<EventTrigger>();
     if (!trigger) return;

@@ -3,6 +3,7 @@
 #include "data/ConstVar.h"
 #include "host/DialogViews.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/Templates.h"
 
 namespace VeskViewApi {
@@ -27,6 +28,7 @@ std::string MessageBoxViewPath(int type) {
 }
 
 Node* _loadView(const std::string& name, const std::string& path, Node* parentTf) {
+    VI_ASSERT_MAIN_THREAD();
     if (!parentTf) {
         platform::engineLog(platform::LogType::Error, "No parent to open the dialog " + name + " under");
         return nullptr;
@@ -46,6 +48,7 @@ void MessageBox(const std::string& message, VeskCallBack::CallBackFunction saveC
                 VeskCallBack::CallBackFunction cancelCallBack, const std::string& saveTitle,
                 const std::string& cancelTitle, const std::string& boxTitle, bool autoClose, int type,
                 VeskCallBack::CallBackFunction cancelCallBack1, const std::string& cancelTitle1) {
+    VI_ASSERT_MAIN_THREAD();
     const std::string name = MessageBoxViewName(type);
     Node* view = _loadView(name, MessageBoxViewPath(type), parentTf);
     if (!view) return;
@@ -56,6 +59,7 @@ void MessageBox(const std::string& message, VeskCallBack::CallBackFunction saveC
 }
 
 void HideMessageBox(Node* parentTf, int type) {
+    VI_ASSERT_MAIN_THREAD();
     const std::string name = MessageBoxViewName(type);
     Node* view = _loadView(name, MessageBoxViewPath(type), parentTf);
     if (!view) return;
@@ -64,6 +68,7 @@ void HideMessageBox(Node* parentTf, int type) {
 }
 
 void MessageView(const std::string& message, Node* parentTf, bool autoTime, int showTime) {
+    VI_ASSERT_MAIN_THREAD();
     const std::string name(ConstVar::ViewNameMessageView);
     Node* view = _loadView(name, std::string(ConstVar::ViewPathMessageView), parentTf);
     if (!view) return;
@@ -80,6 +85,7 @@ void MessageView(const std::string& message, Node* parentTf, bool autoTime, int 
 void EditText(const std::string& title, const std::string& text, VeskCallBack::CallBackByOneString callBackFunction,
               Node* parentTf, int maxLength, VeskCallBack::CallBackFunction cCallback, const std::string& saveTitle,
               const std::string& cancelTitle, VeskCallBack::CallBackByTwoObj preSaveCallBack, bool ignoreLimit) {
+    VI_ASSERT_MAIN_THREAD();
     const std::string name(ConstVar::ViewNameTextEdit);
     Node* view = _loadView(name, std::string(ConstVar::ViewPathTextEdit), parentTf);
     if (!view) return;
@@ -111,6 +117,7 @@ void EditTitleText(const std::string& title, const std::string& subTitle, const 
                    VeskCallBack::CallBackByOneString callBackFunction, Node* parentTf,
                    VeskCallBack::CallBackFunction cCallback, const std::optional<std::string>& format,
                    const std::string& formatDesc) {
+    VI_ASSERT_MAIN_THREAD();
     openTitleText(ConstVar::ViewNameTitleEdit, ConstVar::ViewPathTitleEdit, title, subTitle, text,
                   std::move(callBackFunction), parentTf, std::move(cCallback), format, formatDesc);
 }
@@ -118,6 +125,7 @@ void EditTitleText(const std::string& title, const std::string& subTitle, const 
 void EditTitleText1(const std::string& title, const std::string& subTitle, const std::string& text,
                     VeskCallBack::CallBackByOneString callBackFunction, Node* parentTf,
                     VeskCallBack::CallBackFunction cCallback) {
+    VI_ASSERT_MAIN_THREAD();
     openTitleText(ConstVar::ViewNameTitleEdit1, ConstVar::ViewPathTitleEdit1, title, subTitle, text,
                   std::move(callBackFunction), parentTf, std::move(cCallback), std::nullopt, "");
 }
@@ -126,6 +134,7 @@ void EditDateText(const std::string& title, const std::string& subTitle, const s
                   VeskCallBack::CallBackByOneString callBackFunction, Node* parentTf,
                   VeskCallBack::CallBackFunction cCallback, const std::optional<std::string>& format,
                   const std::string& formatDesc) {
+    VI_ASSERT_MAIN_THREAD();
     openTitleText(ConstVar::ViewNameDateEdit, ConstVar::ViewPathDateEdit, title, subTitle, text,
                   std::move(callBackFunction), parentTf, std::move(cCallback), format, formatDesc);
 }
@@ -134,11 +143,13 @@ void EditDateText1(const std::string& title, const std::string& subTitle, const 
                    VeskCallBack::CallBackByOneString callBackFunction, Node* parentTf,
                    VeskCallBack::CallBackFunction cCallback, const std::optional<std::string>& format,
                    const std::string& formatDesc) {
+    VI_ASSERT_MAIN_THREAD();
     openTitleText(ConstVar::ViewNameDateEdit1, ConstVar::ViewPathDateEdit1, title, subTitle, text,
                   std::move(callBackFunction), parentTf, std::move(cCallback), format, formatDesc);
 }
 
 void ShowView(const std::string& viewName, Node* parentTf, bool show) {
+    VI_ASSERT_MAIN_THREAD();
     if (!parentTf) return;
     if (Node* view = parentTf->findChild(viewName)) view->setActive(show);
 }

@@ -9,6 +9,7 @@
 #include "data/ConstVar.h"
 #include "data/FileTool.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/Object.h"
 #include "net/WwwTool.h"
 
@@ -89,10 +90,16 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
 
 }  // namespace
 
-void setHost(platform::Component* host) { gHost = platform::Weak<platform::Component>(host); }
+void setHost(platform::Component* host) {
+    VI_ASSERT_MAIN_THREAD();
+    gHost = platform::Weak<platform::Component>(host);
+}
 platform::Component* host() { return gHost.get(); }
 
-void setThumbnailWriter(ThumbnailWriter writer) { gThumbnailWriter = std::move(writer); }
+void setThumbnailWriter(ThumbnailWriter writer) {
+    VI_ASSERT_MAIN_THREAD();
+    gThumbnailWriter = std::move(writer);
+}
 
 // ---- Text requests -------------------------------------------------------------------------
 
@@ -204,6 +211,7 @@ platform::Routine ShowDownloadProgress(std::shared_ptr<WebRequest> webRequest,
 void downAttachmentDataAsync(const std::string& url, const std::string& attachDir,
                              VeskCallBack::CallBackByOneString successCallback,
                              VeskCallBack::CallBackByOneString failCallback) {
+    VI_ASSERT_MAIN_THREAD();
     targetDir = attachDir;
     const std::string fileName = lastStep(url);
     if (!IsBareFileName(fileName)) {
@@ -234,6 +242,7 @@ void downAttachmentDataAsync(const std::string& url, const std::string& attachDi
 void downPDFAttachmentDataAsync(const std::string& url, const std::string& attachDir,
                                 VeskCallBack::CallBackByOneString successCallback,
                                 VeskCallBack::CallBackByOneString failCallback) {
+    VI_ASSERT_MAIN_THREAD();
     targetDir = attachDir;
     const std::string fileName = lastStep(url);
     if (!IsBareFileName(fileName)) {
@@ -258,6 +267,7 @@ void downPDFAttachmentDataAsync(const std::string& url, const std::string& attac
 void uploadAttachmentDataAsync1(const std::string& url, const std::string& attachDir, const std::string& filename,
                                 VeskCallBack::CallBackByOneString successCallback,
                                 VeskCallBack::CallBackByOneString failCallback) {
+    VI_ASSERT_MAIN_THREAD();
     if (!IsBareFileName(filename)) {
         refuseName(filename, "the upload to " + url);
         return;
@@ -274,6 +284,7 @@ void uploadAttachmentDataAsync1(const std::string& url, const std::string& attac
 }
 
 void uploadAttachmentDataAsync(const std::string& url, const std::string& attachDir, const std::string& filename) {
+    VI_ASSERT_MAIN_THREAD();
     if (!IsBareFileName(filename)) {
         refuseName(filename, "the upload to " + url);
         return;
@@ -292,6 +303,7 @@ void uploadAttachmentDataAsync(const std::string& url, const std::string& attach
 
 void uploadFile(const std::string& url, const WWWForm& wwwForm, const std::string& filename,
                 VeskCallBack::CallBackByOneString successCallback, VeskCallBack::CallBackByOneString failCallback) {
+    VI_ASSERT_MAIN_THREAD();
     WwwTool::PostUrl(
         host(), url, wwwForm,
         [=](std::any) {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/Engine.h"
+#include "platform/MainThread.h"
 #include "platform/Signal.h"
 #include "net/ImageCheck.h"
 
@@ -91,6 +92,9 @@ public:
 
     void remove(WebRequest& request) {
         if (!request.native_ || !request.native_->inMulti) return;
+        // The multi handle is the frame loop's: a request whose last owner lets go of it on
+        // another thread must not take its transfer off from there.
+        VI_ASSERT_MAIN_THREAD();
         CURL* easy = request.native_->easy;
         curl_multi_remove_handle(multi_, easy);
         request.native_->inMulti = false;
@@ -186,6 +190,7 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
 }
 
 void WebRequest::SendWebRequest() {
+    VI_ASSERT_MAIN_THREAD();
     if (sent_) return;
     sent_ = true;
     native_ = std::make_unique<Native>();
