@@ -1,3 +1,5 @@
+// Reading and replacing packaged and user files: write times, files for the user alone, copies
+// that never leave half a file.
 #include "platform/PackagedFiles.h"
 
 #include <chrono>

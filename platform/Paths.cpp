@@ -1,3 +1,5 @@
+// Where the app's folders are: the data folder resolved once from --data-dir or the XDG rules,
+// the packaged and resource folders, the platform kind.
 #include "platform/Paths.h"
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// The stored preferences: a locked map in memory, and the file store that saves through a
+// temporary file and a rename.
 #include "platform/Preferences.h"
 
 #include <fcntl.h>

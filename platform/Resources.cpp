@@ -1,3 +1,5 @@
+// Resources by name: refused names, text resources, and view templates parsed once and kept for
+// every later build.
 #include "platform/Resources.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Building trees from view templates: the component registry, the properties a template sets,
+// references resolved once the tree is built.
 #include "platform/Templates.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/Resources.h"
 #include "platform/ui/RectTransform.h"
 
@@ -44,6 +47,7 @@ std::map<std::string, std::unique_ptr<detail::ComponentType>>& registry() {
 namespace detail {
 
 ComponentType& registerType(std::string name, std::function<std::unique_ptr<Component>()> make) {
+    VI_ASSERT_MAIN_THREAD();
     auto& slot = registry()[name];
     if (!slot) slot = std::make_unique<ComponentType>();
     slot->name = std::move(name);
@@ -309,6 +313,7 @@ std::vector<std::pair<std::string, TemplateValue>> TemplateValue::members() cons
 }
 
 std::unique_ptr<Node> buildTemplate(const std::string& resourcePath, std::string& error) {
+    VI_ASSERT_MAIN_THREAD();
     detail::TemplateBuilder builder(Engine::current());
     try {
         auto root = builder.buildFile(resourcePath);
@@ -321,6 +326,7 @@ std::unique_ptr<Node> buildTemplate(const std::string& resourcePath, std::string
 }
 
 Node* instantiate(const std::string& resourcePath, Node* parent) {
+    VI_ASSERT_MAIN_THREAD();
     std::string error;
     auto built = buildTemplate(resourcePath, error);
     if (!built) {

@@ -1,9 +1,12 @@
+// The TrueType faces, opened per size and style on first use, and the measurer built on them.
 #include "platform/render/Fonts.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cmath>
+
+#include "platform/MainThread.h"
 
 #ifndef VI_FONT_DIR
 #define VI_FONT_DIR ""
@@ -54,6 +57,7 @@ FontLibrary::~FontLibrary() {
 }
 
 TTF_Font* FontLibrary::font(int pixelSize, ui::FontStyle style, const std::string&) {
+    VI_ASSERT_MAIN_THREAD();
     pixelSize = std::max(1, pixelSize);
     const auto key = std::make_pair(pixelSize, static_cast<int>(style));
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
@@ -84,6 +88,7 @@ float TtfTextMeasurer::lineHeight(float fontSize, const std::string& name) const
 }
 
 std::shared_ptr<FontLibrary> sharedFonts() {
+    VI_ASSERT_MAIN_THREAD();
     static std::weak_ptr<FontLibrary> shared;
     if (auto s = shared.lock()) return s;
     auto made = std::make_shared<FontLibrary>();

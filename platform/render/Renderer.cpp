@@ -1,3 +1,5 @@
+// Drawing a frame with SDL: the draw list clipped to its masks, texts by their measured lines,
+// the overlay, pixel reads and PNGs.
 #include "platform/render/Renderer.h"
 
 #include <SDL.h>
@@ -12,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/render/Fonts.h"
 #include "platform/ui/Canvas.h"
@@ -168,6 +171,7 @@ void Renderer::resize(int width, int height) {
 }
 
 void Renderer::drawFrame() {
+    VI_ASSERT_MAIN_THREAD();
     if (surface_) resize(screen().width(), screen().height());
     else SDL_GetRendererOutputSize(renderer_, &width_, &height_);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -507,6 +511,7 @@ void Renderer::drawRuns(const TextBox& box) {
 }
 
 std::shared_ptr<ui::Texture> Renderer::readPixels(ui::Rect rect) {
+    VI_ASSERT_MAIN_THREAD();
     int x0 = static_cast<int>(std::floor(rect.x)), x1 = static_cast<int>(std::ceil(rect.xMax()));
     int y0 = static_cast<int>(std::floor(height_ - rect.yMax())), y1 = static_cast<int>(std::ceil(height_ - rect.y));
     x0 = std::clamp(x0, 0, width_), x1 = std::clamp(x1, 0, width_);
@@ -527,6 +532,7 @@ std::shared_ptr<ui::Texture> Renderer::readPixels(ui::Rect rect) {
 }
 
 bool Renderer::savePng(const std::string& path, std::string* error) {
+    VI_ASSERT_MAIN_THREAD();
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -576,6 +582,7 @@ void Renderer::answerRequests() {
 }
 
 void Renderer::attach(Engine& engine, bool presentEachFrame) {
+    VI_ASSERT_MAIN_THREAD();
     detach();
     presentEachFrame_ = presentEachFrame;
     // The UI's immediate-pass hook (it drops presses no overlay button took) goes first; the

@@ -1,3 +1,4 @@
+// The desktop window: SDL events become input, screen size, pause and quit.
 #include "platform/render/Window.h"
 
 #include <SDL.h>
@@ -6,6 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/MainThread.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiSystem.h"
 
@@ -18,6 +20,7 @@ bool displayAvailable() {
 }
 
 std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string* error) {
+    VI_ASSERT_MAIN_THREAD();
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return std::unique_ptr<Window>();
@@ -85,6 +88,7 @@ Vec2 Window::toScreen(float x, float y) const {
 }
 
 void Window::pumpEvents() {
+    VI_ASSERT_MAIN_THREAD();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
 }

@@ -1,3 +1,5 @@
+// Scenario scripts: every step parsed up front, then played on the frame stepper, reporting the
+// first step that fails.
 #include "platform/scenario/Scenario.h"
 
 #include <chrono>
@@ -10,6 +12,7 @@
 
 #include "platform/Engine.h"
 #include "platform/FrameStepper.h"
+#include "platform/MainThread.h"
 #include "platform/Reachability.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Selectable.h"
@@ -183,6 +186,7 @@ std::string Result::report() const {
 }
 
 Runner::Runner(FrameStepper& step, Hooks h) : step_(step), hooks_(std::move(h)) {
+    VI_ASSERT_MAIN_THREAD();
     if (!render::Renderer::current()) ownRenderer_ = render::Renderer::offscreen();
 }
 
@@ -307,6 +311,7 @@ void Runner::runStep(const Step& s) {
 }
 
 int runScriptFile(const std::string& path, std::ostream& out, std::ostream& err) {
+    VI_ASSERT_MAIN_THREAD();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         err << "cannot read the scenario " << path << "\n";

@@ -1,3 +1,5 @@
+// Labels: rich-text runs, the measured layout cached by wrap width and pixel scale, and the sizes
+// a label asks of a layout.
 #include "platform/ui/Text.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Rich-text tags, the installed text measurer, and line breaking and layout of measured glyphs.
 #include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/MainThread.h"
 #include "platform/ui/Utf.h"
 
 namespace platform::ui {
@@ -175,6 +177,7 @@ float FixedTextMeasurer::advance(char32_t c, float fontSize, FontStyle, const st
 float FixedTextMeasurer::lineHeight(float fontSize, const std::string&) const { return fontSize * 1.2f; }
 
 void setTextMeasurer(std::shared_ptr<const TextMeasurer> m) {
+    VI_ASSERT_MAIN_THREAD();
     measurerSlot() = m ? std::move(m) : std::make_shared<FixedTextMeasurer>();
     ++generationSlot();
 }

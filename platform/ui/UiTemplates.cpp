@@ -1,3 +1,5 @@
+// The canvas UI's component types and their template properties, and the readers of colours,
+// offsets, sprites and styles.
 #include "platform/ui/UiTemplates.h"
 
 #include "platform/ui/Events.h"
