@@ -27,8 +27,9 @@ namespace {
 
 FILE* createUserFile(const std::string& path) {
     // The file is the user's alone from its first byte: the seed database becomes the app's
-    // database, and SQLite gives its -wal and -shm files the database file's mode. A leftover
-    // of an earlier failed write may have any mode, so the file is made anew.
+    // database (SQLite gives its -wal and -shm files the database file's mode), the preferences
+    // hold a password hash and the encrypted sign-in. A leftover of an earlier failed write may
+    // have any mode, so the file is made anew.
     std::remove(path.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
@@ -40,15 +41,27 @@ FILE* createUserFile(const std::string& path) {
     return out;
 }
 
+// Flushes the temporary to the disk, closes it and renames it over the target; whatever fails
+// (written tells how the writing went) takes the temporary away and leaves the target as it was.
+bool finishReplacing(FILE* out, bool written, const std::string& temp, const std::string& to) {
+    bool ok = std::fflush(out) == 0 && written;
+    ok = ::fsync(fileno(out)) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), to.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool writeUserFile(const std::string& path, std::string_view bytes) {
-    FILE* out = createUserFile(path);
+bool writeFileReplacing(const std::string& to, std::string_view bytes) {
+    const std::string temp = to + ".part";
+    FILE* out = createUserFile(temp);
     if (!out) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return finishReplacing(out, written, temp, to);
 }
 
 bool copyFileReplacing(const std::string& from, const std::string& to) {
@@ -71,14 +84,7 @@ bool copyFileReplacing(const std::string& from, const std::string& to) {
         }
     }
     std::fclose(in);
-    ok = std::fflush(out) == 0 && ok;
-    ok = ::fsync(fileno(out)) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), to.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return finishReplacing(out, ok, temp, to);
 }
 
 }  // namespace platform

@@ -24,8 +24,8 @@ std::optional<int64_t> fileLastWriteUtcMs(const std::string& path);
 // whatever the source's mode. The target's folder must exist. false on any failure, in which
 // case the target is as it was.
 bool copyFileReplacing(const std::string& from, const std::string& to);
-// Makes the file anew, 0600 (readable by the user alone), and writes the bytes to it; a file
-// already at path is replaced. false, and no file, on failure.
-bool writeUserFile(const std::string& path, std::string_view bytes);
+// Writes the bytes over a file the same way (a temporary beside it, 0600, synced, renamed):
+// the file is either the old one or all of the new one. false on any failure.
+bool writeFileReplacing(const std::string& to, std::string_view bytes);
 
 }  // namespace platform

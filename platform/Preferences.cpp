@@ -2,12 +2,11 @@
 // temporary file and a rename.
 #include "platform/Preferences.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "platform/PackagedFiles.h"
 
 namespace platform {
 
@@ -116,28 +115,9 @@ bool FilePreferenceStore::save() {
         std::lock_guard lock(mutex_);
         text = encode(values_);
     }
-    const std::string temp = path_ + ".tmp";
-    // The store holds a password hash and the encrypted sign-in. The temporary is made anew
-    // (a leftover of a crash may have any mode) and 0600 by open itself, so the values are
-    // never in a file that others may read, not even before the rename.
-    std::remove(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        std::remove(temp.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path_.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    // The store holds a password hash and the encrypted sign-in: it is written 0600 from its
+    // first byte, through a temporary and a rename, so it is never half a store either.
+    return writeFileReplacing(path_, text);
 }
 
 namespace {

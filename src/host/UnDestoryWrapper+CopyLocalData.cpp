@@ -85,7 +85,7 @@ platform::Routine transportDownload(std::string url, std::string path, std::shar
         co_return;
     }
     const auto& body = request->data();
-    *ok = platform::writeUserFile(path, std::string_view(body.data(), body.size()));
+    *ok = platform::writeFileReplacing(path, std::string_view(body.data(), body.size()));
 }
 
 }  // namespace

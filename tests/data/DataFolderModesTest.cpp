@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DatabaseTest.h"
+#include "support/FileModes.h"
 #include "data/AppTool.h"
 #include "data/FileTool.h"
 #include "data/QorSqliteTool.h"
@@ -21,27 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The permission bits in octal ("0600"), or "missing".
-std::string modeOf(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "missing";
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    return text;
-}
-
-// The usual umask, under which a file or folder made without a mode of its own is readable by
-// everyone: so a passing test shows the code asked for the mode, not that the umask gave it.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(previous_); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-    mode_t previous_;
-};
+using test_support::modeOf;
+using test_support::ScopedUmask;
 
 struct Expected {
     fs::path path;

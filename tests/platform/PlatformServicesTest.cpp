@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/Application.h"
+#include "support/FileModes.h"
 #include "platform/Clock.h"
 #include "platform/DeviceServices.h"
 #include "platform/Engine.h"
@@ -22,27 +23,8 @@
 
 namespace {
 
-// The permission bits in octal ("0600"), or "missing".
-std::string modeOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "missing";
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    return text;
-}
-
-// The usual umask, under which a file made without a mode of its own is readable by everyone:
-// so a passing test shows the code asked for 0600, not that the umask gave it.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(previous_); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-    mode_t previous_;
-};
+using test_support::modeOf;
+using test_support::ScopedUmask;
 
 void writeText(const std::string& path, const std::string& text, int mode) {
     std::ofstream(path, std::ios::binary) << text;
@@ -84,7 +66,7 @@ TEST(PreferenceStoreTest, FileStoreRoundTripsAwkwardTextAndSavesAtomically) {
     EXPECT_EQ(reread.get("a=b"), "line1\nline2\r\\=x");
     EXPECT_EQ(reread.get("empty"), "");
     EXPECT_FALSE(reread.has("missing"));
-    FILE* temp = std::fopen((path + ".tmp").c_str(), "rb");
+    FILE* temp = std::fopen((path + ".part").c_str(), "rb");
     EXPECT_EQ(temp, nullptr);
     if (temp) std::fclose(temp);
 }
@@ -95,12 +77,12 @@ TEST(PreferenceStoreTest, TheFileIsTheUsersAloneWhateverWasThereBefore) {
     const ScopedUmask umask(022);
     const std::string path = ::testing::TempDir() + "/prefs-modes-" + std::to_string(::getpid());
     writeText(path, "old=1\n", 0644);
-    writeText(path + ".tmp", "half", 0666);
+    writeText(path + ".part", "half", 0666);
     platform::FilePreferenceStore store(path);
     store.set("secret", "hash");
     ASSERT_TRUE(store.save());
     EXPECT_EQ(modeOf(path), "0600");
-    EXPECT_EQ(modeOf(path + ".tmp"), "missing");
+    EXPECT_EQ(modeOf(path + ".part"), "missing");
     EXPECT_EQ(platform::FilePreferenceStore(path).get("secret"), "hash");
     EXPECT_EQ(platform::FilePreferenceStore(path).get("old"), "1");
 
