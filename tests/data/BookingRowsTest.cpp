@@ -13,11 +13,15 @@
 
 namespace {
 
-template <class T>
-class BookingTableTest : public rowchecks::SeedDatabaseTest {};
+using rowchecks::rowClass;
 
-using BookingTables = ::testing::Types<booking, checkout, checkout_history, driver_accident, driver_saftyincident>;
-TYPED_TEST_SUITE(BookingTableTest, BookingTables, rowchecks::ClassNames);
+class BookingTableTest : public rowchecks::SeedDatabaseTest,
+                         public ::testing::WithParamInterface<rowchecks::RowClass> {};
+INSTANTIATE_TEST_SUITE_P(BookingTables, BookingTableTest,
+                         ::testing::Values(rowClass<booking>(), rowClass<checkout>(),
+                                           rowClass<checkout_history>(), rowClass<driver_accident>(),
+                                           rowClass<driver_saftyincident>()),
+                         rowchecks::ClassName());
 
 template <class T>
 std::vector<std::string> propertyNames() {
@@ -68,13 +72,11 @@ protected:
 
 }  // namespace
 
-TYPED_TEST(BookingTableTest, DeclaresEveryColumnOfItsTableInOrder) {
-    this->template expectClassMatchesTable<TypeParam>();
-}
+TEST_P(BookingTableTest, DeclaresEveryColumnOfItsTableInOrder) { expectClassMatchesTable(GetParam()); }
 
-TYPED_TEST(BookingTableTest, AFullRowSurvivesJsonAndTheDatabase) {
-    rowchecks::expectRowSurvivesJson<TypeParam>();
-    this->template expectRowSurvivesTheDatabase<TypeParam>();
+TEST_P(BookingTableTest, AFullRowSurvivesJsonAndTheDatabase) {
+    rowchecks::expectRowSurvivesJson(GetParam());
+    expectRowSurvivesTheDatabase(GetParam());
 }
 
 TEST(BookingRowsTest, TheServerBookingRecordsSurviveJson) {

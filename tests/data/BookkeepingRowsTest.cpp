@@ -17,23 +17,24 @@
 
 namespace {
 
-template <class T>
-class BookkeepingTableTest : public rowchecks::SeedDatabaseTest {};
+using rowchecks::rowClass;
 
-using BookkeepingTables = ::testing::Types<t_upload_table, t_download_table, config, guid_rel, t_problem>;
-TYPED_TEST_SUITE(BookkeepingTableTest, BookkeepingTables, rowchecks::ClassNames);
+class BookkeepingTableTest : public rowchecks::SeedDatabaseTest,
+                             public ::testing::WithParamInterface<rowchecks::RowClass> {};
+INSTANTIATE_TEST_SUITE_P(BookkeepingTables, BookkeepingTableTest,
+                         ::testing::Values(rowClass<t_upload_table>(), rowClass<t_download_table>(),
+                                           rowClass<config>(), rowClass<guid_rel>(), rowClass<t_problem>()),
+                         rowchecks::ClassName());
 
 class BookkeepingDatabaseTest : public rowchecks::SeedDatabaseTest {};
 
 }  // namespace
 
-TYPED_TEST(BookkeepingTableTest, DeclaresEveryColumnOfItsTableInOrder) {
-    this->template expectClassMatchesTable<TypeParam>();
-}
+TEST_P(BookkeepingTableTest, DeclaresEveryColumnOfItsTableInOrder) { expectClassMatchesTable(GetParam()); }
 
-TYPED_TEST(BookkeepingTableTest, AFullRowSurvivesJsonAndTheDatabase) {
-    rowchecks::expectRowSurvivesJson<TypeParam>();
-    this->template expectRowSurvivesTheDatabase<TypeParam>();
+TEST_P(BookkeepingTableTest, AFullRowSurvivesJsonAndTheDatabase) {
+    rowchecks::expectRowSurvivesJson(GetParam());
+    expectRowSurvivesTheDatabase(GetParam());
 }
 
 TEST(BookkeepingRowsTest, TheRecordsWithoutATableSurviveJson) {

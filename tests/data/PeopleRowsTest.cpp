@@ -16,22 +16,26 @@
 
 namespace {
 
-template <class T>
-class PeopleTableTest : public rowchecks::SeedDatabaseTest {};
+using rowchecks::rowClass;
 
-using PeopleTables = ::testing::Types<t_user, t_message, trigger_message, defect_codes, t_sys_role, t_sys_user_role,
-                                      t_sys_authority, t_sys_resource, t_sys_role_authority, t_sys_authority_resource>;
-TYPED_TEST_SUITE(PeopleTableTest, PeopleTables, rowchecks::ClassNames);
+class PeopleTableTest : public rowchecks::SeedDatabaseTest,
+                        public ::testing::WithParamInterface<rowchecks::RowClass> {};
+INSTANTIATE_TEST_SUITE_P(PeopleTables, PeopleTableTest,
+                         ::testing::Values(rowClass<t_user>(), rowClass<t_message>(),
+                                           rowClass<trigger_message>(), rowClass<defect_codes>(),
+                                           rowClass<t_sys_role>(), rowClass<t_sys_user_role>(),
+                                           rowClass<t_sys_authority>(), rowClass<t_sys_resource>(),
+                                           rowClass<t_sys_role_authority>(),
+                                           rowClass<t_sys_authority_resource>()),
+                         rowchecks::ClassName());
 
 }  // namespace
 
-TYPED_TEST(PeopleTableTest, DeclaresEveryColumnOfItsTableInOrder) {
-    this->template expectClassMatchesTable<TypeParam>();
-}
+TEST_P(PeopleTableTest, DeclaresEveryColumnOfItsTableInOrder) { expectClassMatchesTable(GetParam()); }
 
-TYPED_TEST(PeopleTableTest, AFullRowSurvivesJsonAndTheDatabase) {
-    rowchecks::expectRowSurvivesJson<TypeParam>();
-    this->template expectRowSurvivesTheDatabase<TypeParam>();
+TEST_P(PeopleTableTest, AFullRowSurvivesJsonAndTheDatabase) {
+    rowchecks::expectRowSurvivesJson(GetParam());
+    expectRowSurvivesTheDatabase(GetParam());
 }
 
 TEST(PeopleRowsTest, NewUsersAndTriggerMessagesStartInStepAndUnlocked) {

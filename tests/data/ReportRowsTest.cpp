@@ -46,33 +46,35 @@ Names concat(Names own, const Names& base) {
     return own;
 }
 
-template <class T>
-class ReportTableTest : public rowchecks::SeedDatabaseTest {};
+using rowchecks::rowClass;
 
-using ReportTables = ::testing::Types<inspection_report, inspection_object, inspection_notes, t_report_additional_info,
-                                      insp_req_obj_link, inspection_local>;
-TYPED_TEST_SUITE(ReportTableTest, ReportTables, rowchecks::ClassNames);
+class ReportTableTest : public rowchecks::SeedDatabaseTest,
+                        public ::testing::WithParamInterface<rowchecks::RowClass> {};
+INSTANTIATE_TEST_SUITE_P(ReportTables, ReportTableTest,
+                         ::testing::Values(rowClass<inspection_report>(), rowClass<inspection_object>(),
+                                           rowClass<inspection_notes>(), rowClass<t_report_additional_info>(),
+                                           rowClass<insp_req_obj_link>(), rowClass<inspection_local>()),
+                         rowchecks::ClassName());
 
 // The view records whose every property is a scalar, so a filled row writes no null.
-template <class T>
-class ReportRecordTest : public ::testing::Test {};
-
-using ReportRecords = ::testing::Types<inspectionreportEx, inspectionreportEx2, inspection_report2, inspection_objectEx,
-                                       inspection_objectOld, inspection_notesEx, v_notes_history>;
-TYPED_TEST_SUITE(ReportRecordTest, ReportRecords, rowchecks::ClassNames);
+class ReportRecordTest : public ::testing::TestWithParam<rowchecks::RowClass> {};
+INSTANTIATE_TEST_SUITE_P(ReportRecords, ReportRecordTest,
+                         ::testing::Values(rowClass<inspectionreportEx>(), rowClass<inspectionreportEx2>(),
+                                           rowClass<inspection_report2>(), rowClass<inspection_objectEx>(),
+                                           rowClass<inspection_objectOld>(), rowClass<inspection_notesEx>(),
+                                           rowClass<v_notes_history>()),
+                         rowchecks::ClassName());
 
 }  // namespace
 
-TYPED_TEST(ReportTableTest, DeclaresEveryColumnOfItsTableInOrder) {
-    this->template expectClassMatchesTable<TypeParam>();
+TEST_P(ReportTableTest, DeclaresEveryColumnOfItsTableInOrder) { expectClassMatchesTable(GetParam()); }
+
+TEST_P(ReportTableTest, AFullRowSurvivesJsonAndTheDatabase) {
+    rowchecks::expectRowSurvivesJson(GetParam());
+    expectRowSurvivesTheDatabase(GetParam());
 }
 
-TYPED_TEST(ReportTableTest, AFullRowSurvivesJsonAndTheDatabase) {
-    rowchecks::expectRowSurvivesJson<TypeParam>();
-    this->template expectRowSurvivesTheDatabase<TypeParam>();
-}
-
-TYPED_TEST(ReportRecordTest, AFullRecordSurvivesJson) { rowchecks::expectRowSurvivesJson<TypeParam>(); }
+TEST_P(ReportRecordTest, AFullRecordSurvivesJson) { rowchecks::expectRowSurvivesJson(GetParam()); }
 
 TEST(ReportRowsTest, ViewRecordsPutTheirOwnColumnsBeforeThoseOfTheRowTheyExtend) {
     EXPECT_EQ(propertyNames<inspectionreportEx2>(), concat({"repaireStatus"}, propertyNames<inspectionreportEx>()));

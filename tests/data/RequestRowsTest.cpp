@@ -27,17 +27,20 @@ Names propertyNames() {
     return names;
 }
 
-template <class T>
-class RequestTableTest : public rowchecks::SeedDatabaseTest {};
+using rowchecks::rowClass;
 
-using RequestTables = ::testing::Types<maintenance_request, request_object, maintenance_notes, maintenance_schedule>;
-TYPED_TEST_SUITE(RequestTableTest, RequestTables, rowchecks::ClassNames);
+class RequestTableTest : public rowchecks::SeedDatabaseTest,
+                         public ::testing::WithParamInterface<rowchecks::RowClass> {};
+INSTANTIATE_TEST_SUITE_P(RequestTables, RequestTableTest,
+                         ::testing::Values(rowClass<maintenance_request>(), rowClass<request_object>(),
+                                           rowClass<maintenance_notes>(), rowClass<maintenance_schedule>()),
+                         rowchecks::ClassName());
 
-template <class T>
-class RequestRecordTest : public ::testing::Test {};
-
-using RequestRecords = ::testing::Types<request_objectEx, requestobject, requestobject_2, maintenance_requestOld>;
-TYPED_TEST_SUITE(RequestRecordTest, RequestRecords, rowchecks::ClassNames);
+class RequestRecordTest : public ::testing::TestWithParam<rowchecks::RowClass> {};
+INSTANTIATE_TEST_SUITE_P(RequestRecords, RequestRecordTest,
+                         ::testing::Values(rowClass<request_objectEx>(), rowClass<requestobject>(),
+                                           rowClass<requestobject_2>(), rowClass<maintenance_requestOld>()),
+                         rowchecks::ClassName());
 
 class RequestRowsDatabaseTest : public rowchecks::SeedDatabaseTest {};
 
@@ -54,16 +57,14 @@ Names stampFixUps() {
 
 }  // namespace
 
-TYPED_TEST(RequestTableTest, DeclaresEveryColumnOfItsTableInOrder) {
-    this->template expectClassMatchesTable<TypeParam>();
+TEST_P(RequestTableTest, DeclaresEveryColumnOfItsTableInOrder) { expectClassMatchesTable(GetParam()); }
+
+TEST_P(RequestTableTest, AFullRowSurvivesJsonAndTheDatabase) {
+    rowchecks::expectRowSurvivesJson(GetParam());
+    expectRowSurvivesTheDatabase(GetParam());
 }
 
-TYPED_TEST(RequestTableTest, AFullRowSurvivesJsonAndTheDatabase) {
-    rowchecks::expectRowSurvivesJson<TypeParam>();
-    this->template expectRowSurvivesTheDatabase<TypeParam>();
-}
-
-TYPED_TEST(RequestRecordTest, AFullRecordSurvivesJson) { rowchecks::expectRowSurvivesJson<TypeParam>(); }
+TEST_P(RequestRecordTest, AFullRecordSurvivesJson) { rowchecks::expectRowSurvivesJson(GetParam()); }
 
 TEST(RequestRowsTest, AnOpenItemRecordIsTheRequestItemAfterItsTwoBuiltTexts) {
     Names expected{"dsubcodemm0", "nsc0"};

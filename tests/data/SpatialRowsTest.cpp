@@ -1,7 +1,8 @@
 // The spatial extension's metadata tables: their declarations and their defaults.
 #include <gtest/gtest.h>
 
-#include <type_traits>
+#include <string>
+#include <vector>
 
 #include "RowClassChecks.h"
 #include "data/QorSqliteTool.h"
@@ -25,19 +26,19 @@
 
 namespace {
 
-template <class T>
-class SpatialTableTest : public rowchecks::SeedDatabaseTest {
+class SpatialTableTest : public rowchecks::SeedDatabaseTest,
+                         public ::testing::WithParamInterface<rowchecks::RowClass> {
 protected:
     // "column default" for every column with a default, in the table's SQL spelling.
     std::vector<std::string> tableDefaults() {
-        return appColumn("select name || ' ' || dflt_value from pragma_table_info('" + std::string(T::ModelTableName) +
+        return appColumn("select name || ' ' || dflt_value from pragma_table_info('" + std::string(GetParam().name) +
                          "') where dflt_value is not null");
     }
 
-    static std::vector<std::string> classDefaults() {
-        const auto defaults = T().DefaultValues();
+    std::vector<std::string> classDefaults() {
+        const auto defaults = GetParam().make()->DefaultValues();
         std::vector<std::string> out;
-        for (const PropertyInfo& p : JsonModel::modelPros<T>()) {
+        for (const PropertyInfo& p : GetParam().info().properties) {
             const auto found = defaults.find(std::string(p.name));
             if (p.type == ValueType::DateTime) {
                 // The year-0 time default has no DateTime; the class leaves it to the table.
@@ -55,34 +56,35 @@ protected:
     }
 };
 
-using SpatialTables =
-    ::testing::Types<geometry_columns, geometry_columns_auth, geometry_columns_field_infos, geometry_columns_statistics,
-                     geometry_columns_time, geom_cols_ref_sys, spatial_ref_sys, spatialite_history, sql_statements_log,
-                     views_geometry_columns, views_geometry_columns_auth, views_geometry_columns_field_infos,
-                     views_geometry_columns_statistics, virts_geometry_columns, virts_geometry_columns_auth,
-                     virts_geometry_columns_field_infos, virts_geometry_columns_statistics>;
-TYPED_TEST_SUITE(SpatialTableTest, SpatialTables, rowchecks::ClassNames);
+using rowchecks::rowClass;
+INSTANTIATE_TEST_SUITE_P(
+    SpatialTables, SpatialTableTest,
+    ::testing::Values(rowClass<geometry_columns>(), rowClass<geometry_columns_auth>(),
+                      rowClass<geometry_columns_field_infos>(), rowClass<geometry_columns_statistics>(),
+                      rowClass<geometry_columns_time>(), rowClass<geom_cols_ref_sys>(), rowClass<spatial_ref_sys>(),
+                      rowClass<spatialite_history>(), rowClass<sql_statements_log>(), rowClass<views_geometry_columns>(),
+                      rowClass<views_geometry_columns_auth>(), rowClass<views_geometry_columns_field_infos>(),
+                      rowClass<views_geometry_columns_statistics>(), rowClass<virts_geometry_columns>(),
+                      rowClass<virts_geometry_columns_auth>(), rowClass<virts_geometry_columns_field_infos>(),
+                      rowClass<virts_geometry_columns_statistics>()),
+    rowchecks::ClassName());
 
 class SpatialRowsDatabaseTest : public rowchecks::SeedDatabaseTest {};
 
 }  // namespace
 
-TYPED_TEST(SpatialTableTest, DeclaresEveryColumnOfItsTableInOrder) {
-    this->template expectClassMatchesTable<TypeParam>();
-}
+TEST_P(SpatialTableTest, DeclaresEveryColumnOfItsTableInOrder) { expectClassMatchesTable(GetParam()); }
 
-TYPED_TEST(SpatialTableTest, AFullRowSurvivesJsonAndTheDatabase) {
+TEST_P(SpatialTableTest, AFullRowSurvivesJsonAndTheDatabase) {
     // event_1 is written under its own name but read as "event", so that one class does not
     // read back what it writes; its reading is checked below.
-    if constexpr (!std::is_same_v<TypeParam, spatialite_history>) {
-        rowchecks::expectRowSurvivesJson<TypeParam>();
-        this->template expectRowSurvivesTheDatabase<TypeParam>();
+    if (GetParam().name != spatialite_history::ModelTableName) {
+        rowchecks::expectRowSurvivesJson(GetParam());
+        expectRowSurvivesTheDatabase(GetParam());
     }
 }
 
-TYPED_TEST(SpatialTableTest, DefaultsAreTheTablesDefaults) {
-    EXPECT_EQ(this->classDefaults(), this->tableDefaults());
-}
+TEST_P(SpatialTableTest, DefaultsAreTheTablesDefaults) { EXPECT_EQ(classDefaults(), tableDefaults()); }
 
 TEST(SpatialRowsTest, DefaultsFillWhatJsonLeavesEmpty) {
     struct Case {

@@ -90,15 +90,15 @@ TEST_F(DirectEndpointsTest, OdometerReadingsInBothReplyForms) {
     Json reply = post("getOdometerAndHour", "101");
     ASSERT_EQ(reply["success"], true);
     ASSERT_TRUE(reply["result"].is_string());
-    Json tracking = Json::parse(reply["result"].get<std::string>());
+    Json tracking = parseJson(reply["result"].get<std::string>());
     EXPECT_EQ(tracking["lastOdometer"], 1000.5);
     EXPECT_EQ(tracking["lastHours"], 40.25);
 
     const Json reading = {{"id", 101}, {"odometer", 1200.75}, {"hours", 44.5}, {"timestamp", "2024-05-20 08:30:00"}};
     EXPECT_EQ(post("setOdometerAndHour", reading.dump())["success"], true);
     ASSERT_EQ(model().posts("setOdometerAndHour").size(), 1u);
-    EXPECT_EQ(Json::parse(model().posts("setOdometerAndHour")[0].body), reading);
-    tracking = Json::parse(post("getOdometerAndHour", "101")["result"].get<std::string>());
+    EXPECT_EQ(parseJson(model().posts("setOdometerAndHour")[0].body), reading);
+    tracking = parseJson(post("getOdometerAndHour", "101")["result"].get<std::string>());
     EXPECT_EQ(tracking["lastOdometer"], 1200.75);
     EXPECT_EQ(tracking["setTime"], "2024-05-20 08:30:00");
 
@@ -150,7 +150,7 @@ TEST_F(DirectEndpointsTest, BookingsAreListedAddedAndDeletedOnTheServer) {
     model().setBookingListForm(BookingListForm::Text);
     list = post("getlistbooking", "101");
     ASSERT_TRUE(list["result"].is_string());
-    EXPECT_EQ(Json::parse(list["result"].get<std::string>())[0]["id"], b["id"]);
+    EXPECT_EQ(parseJson(list["result"].get<std::string>())[0]["id"], b["id"]);
 
     EXPECT_EQ(post("delbooking", b["id"].dump()), Json({{"ret", true}, {"msg", ""}}));
     EXPECT_EQ(post("delbooking", b["id"].dump())["ret"], false);  // already gone

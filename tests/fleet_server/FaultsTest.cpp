@@ -134,7 +134,7 @@ TEST_F(FaultsTest, GzipFaults) {
     auto c = client();
     const std::string intact = download(c).body;
     const std::string plain = gzipDecompress(intact);
-    ASSERT_TRUE(Json::parse(plain).is_array());
+    ASSERT_TRUE(parseJson(plain).is_array());
     const auto faulted = [&](const Fault& f) {
         server().faults().script("getsynchrodata5", f);
         return download(c);
@@ -176,7 +176,7 @@ TEST_F(FaultsTest, TableDataFaultsReplaceOneTablesRowsOnly) {
         EXPECT_EQ(records[0]["tabledata"], text);
         EXPECT_EQ(records[1]["tabledata"], "[]");
     }
-    EXPECT_EQ(Json::parse(download(c).gunzippedJson()[0]["tabledata"].get<std::string>()).size(), 1u);
+    EXPECT_EQ(parseJson(download(c).gunzippedJson()[0]["tabledata"].get<std::string>()).size(), 1u);
 }
 
 TEST_F(FaultsTest, CertificateFaultsAreRefusedByAClientThatTrustsOnlyTheTestCa) {

@@ -24,8 +24,8 @@ struct Reply {
         const auto it = headers.find(name);
         return it == headers.end() ? std::string() : it->second;
     }
-    Json json() const { return Json::parse(body); }
-    Json gunzippedJson() const { return Json::parse(gzipDecompress(body)); }
+    Json json() const { return parseJson(body); }
+    Json gunzippedJson() const { return parseJson(gzipDecompress(body)); }
 };
 
 inline NewUser user(int fid, const std::string& account, const std::string& password) {

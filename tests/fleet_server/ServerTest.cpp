@@ -103,7 +103,8 @@ TEST(ServerStoreTest, AStoreFileKeepsRowsFilesAndSettingsAcrossRuns) {
 
 TEST(CommandLineTest, OptionsOfTheStandaloneProgram) {
     CommandLine cl = parseCommandLine({"--demo", "--port", "8443", "--http", "--data", "fleet.sqlite", "--cert-dir",
-                                       "certs", "--generate-items", "10000", "--time", "2024-05-20 09:00:00"});
+                                       "certs", "--generate-items", "10000", "--time", "2024-05-20 09:00:00",
+                                       "--demo-file", "fleet.json"});
     EXPECT_TRUE(cl.error.empty()) << cl.error;
     EXPECT_TRUE(cl.demo);
     EXPECT_EQ(cl.server.port, 8443);
@@ -112,13 +113,15 @@ TEST(CommandLineTest, OptionsOfTheStandaloneProgram) {
     EXPECT_EQ(cl.server.certDir, "certs");
     EXPECT_EQ(cl.generateItems, 10000u);
     EXPECT_EQ(cl.time, "2024-05-20 09:00:00");
+    EXPECT_EQ(cl.server.demoFile, "fleet.json");
+    EXPECT_TRUE(parseCommandLine({}).server.demoFile.empty());
     EXPECT_TRUE(cl.server.control);
     EXPECT_EQ(cl.server.host, "127.0.0.1");
 
     EXPECT_FALSE(parseCommandLine({"--no-control"}).server.control);
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--port"}, {"--port", "http"}, {"--port", "70000"}, {"--generate-items", "0"},
-          {"--generate-items", "2000000"}, {"--time", "tomorrow"}, {"--verbose"}})
+          {"--generate-items", "2000000"}, {"--time", "tomorrow"}, {"--demo-file"}, {"--verbose"}})
         EXPECT_FALSE(parseCommandLine(bad).error.empty()) << bad[0];
 }
 
@@ -184,12 +187,43 @@ TEST(ProgramTest, DemoStartsOnLoopbackAndPrintsItsBaseAddress) {
     c.enable_server_certificate_verification(true);
     const auto login = c.Post("/api/appapi/applogin", R"({"account":"driver1","password":"driver123"})", kJsonType);
     ASSERT_TRUE(login) << httplib::to_string(login.error());
-    EXPECT_EQ(Json::parse(login->body)["success"], true);
+    EXPECT_EQ(parseJson(login->body)["success"], true);
 
     const int status = child.stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // Its temporary certificates went with it.
     EXPECT_FALSE(std::filesystem::exists(ca));
+}
+
+TEST(ProgramTest, AMissingDemoFileStopsItBeforeItServes) {
+    const auto program =
+        std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "tools/fleet-server/fleet-server";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "no program at " << program;
+    const std::string missing =
+        (std::filesystem::temp_directory_path() / ("fleet-demo-missing-" + std::to_string(::getpid()) + ".json")).string();
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string path = program.string();
+    char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("--demo"), const_cast<char*>("--demo-file"),
+                    const_cast<char*>(missing.c_str()), nullptr};
+    Child child;
+    ASSERT_EQ(posix_spawn(&child.pid, path.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+
+    const auto lines = readLines(out[0], 1);
+    close(out[0]);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "fleet-server: demo fleet file " + missing + ": cannot be read");
+    // It said why and ends on its own.
+    waitpid(child.pid, &child.status, 0);
+    child.pid = 0;
+    EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 1);
 }
 
 class ControlEndpointTest : public FleetServerTest {
@@ -305,10 +339,10 @@ TEST_F(ServerTest, TheLargeDataSetIsServedByTheIncrementalDownload) {
                              .postGzipMarked(ApiClient::app("getsynchrodata5"),
                                              downloadRequest({{"inspection_object", ""}, {"inspection_report", kStart}}))
                              .gunzippedJson();
-    const Json objects = Json::parse(records[0]["tabledata"].get<std::string>());
+    const Json objects = parseJson(records[0]["tabledata"].get<std::string>());
     ASSERT_EQ(objects.size(), 10000u);
     EXPECT_EQ(objects[0].size(), tableColumns("inspection_object")->size());
-    EXPECT_EQ(Json::parse(records[1]["tabledata"].get<std::string>()).size(), 500u);
+    EXPECT_EQ(parseJson(records[1]["tabledata"].get<std::string>()).size(), 500u);
 
     // The same seed gives the same keys, so benchmark runs compare like with like.
     ServerClock clock;

@@ -14,7 +14,7 @@ protected:
     // The rows of one table in a download reply, read the way the app reads them.
     static Json tableRows(const Json& records, const std::string& table) {
         for (const auto& r : records)
-            if (r["tablename"] == table) return Json::parse(r["tabledata"].get<std::string>());
+            if (r["tablename"] == table) return parseJson(r["tabledata"].get<std::string>());
         ADD_FAILURE() << "no record for " << table;
         return Json::array();
     }
@@ -232,7 +232,7 @@ TEST_F(SyncEndpointsTest, NotesHistoryPagesNewestFirstWithoutThePlaceholder) {
         const Json record = r.gunzippedJson();
         EXPECT_TRUE(record.is_object());  // one record, not a list
         std::vector<std::string> texts;
-        for (const auto& n : Json::parse(record["tabledata"].get<std::string>())) {
+        for (const auto& n : parseJson(record["tabledata"].get<std::string>())) {
             EXPECT_EQ(n["name"], "Horn");
             texts.push_back(n["notes"]);
         }

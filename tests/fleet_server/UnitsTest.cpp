@@ -6,10 +6,25 @@
 #include "fleet-server/Documents.h"
 #include "fleet-server/ServerClock.h"
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 namespace fleet {
 namespace {
+
+// Whether text has the form: 'x' a lower-case hexadecimal digit, 'y' one of 8, 9, a and b
+// (the variant digit of a GUID), any other character itself. Written out because <regex>
+// alone took three quarters of this file's compile time.
+bool hasForm(const std::string& text, const std::string& form) {
+    if (text.size() != form.size()) return false;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const char c = text[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        if (form[i] == 'x' ? !hex : form[i] == 'y' ? std::string("89ab").find(c) == std::string::npos : c != form[i])
+            return false;
+    }
+    return true;
+}
 
 TEST(ServerClockTest, ReadsTheDateTimeFormsPhonesSend) {
     const auto base = parseWallTime("2024-02-29 23:59:58");
@@ -70,8 +85,10 @@ TEST(CodecTest, GzipRoundTripAndRefusals) {
 TEST(CodecTest, PasswordHashAndKeysHaveTheAppsForms) {
     EXPECT_EQ(md5UpperHex(""), "D41D8CD98F00B204E9800998ECF8427E");
     EXPECT_EQ(md5UpperHex("driver123"), "C974F63ABEE678D0E103167AD9C813A5");
-    EXPECT_TRUE(std::regex_match(newGuid(), std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
-    EXPECT_TRUE(std::regex_match(newHexGuid(), std::regex("[0-9a-f]{32}")));
+    EXPECT_TRUE(hasForm(newGuid(), "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx")) << newGuid();
+    EXPECT_TRUE(hasForm(newHexGuid(), std::string(32, 'x')));
+    EXPECT_FALSE(hasForm("0123456789ABCDEF0123456789abcdef", std::string(32, 'x')));
+    EXPECT_FALSE(hasForm("01234567-89ab-4cde-7f01-23456789abcd", "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx"));
     EXPECT_NE(newGuid(), newGuid());
     std::string out;
     appendJsonString(out, "a\"b\\c\n\x01\xC3\xA9");
@@ -84,13 +101,15 @@ TEST(DocumentsTest, ThePdfHasAConsistentCrossReferenceTable) {
     EXPECT_NE(pdf.find("(Report \\(1\\)) Tj"), std::string::npos);
     const std::size_t xref = std::stoul(pdf.substr(pdf.rfind("startxref\n") + 10));
     EXPECT_EQ(pdf.compare(xref, 4, "xref"), 0);
-    // Every object offset in the table points at that object's header.
-    const std::regex entry("(\\d{10}) 00000 n ");
+    // Every object offset in the table ("0000000123 00000 n ") points at that object's header.
     int object = 1;
-    for (auto it = std::sregex_iterator(pdf.begin() + static_cast<long>(xref), pdf.end(), entry);
-         it != std::sregex_iterator(); ++it, ++object) {
+    for (std::size_t at = pdf.find(" 00000 n ", xref); at != std::string::npos; at = pdf.find(" 00000 n ", at + 1)) {
+        ASSERT_GE(at, xref + 10);
+        const std::string offset = pdf.substr(at - 10, 10);
+        ASSERT_TRUE(std::all_of(offset.begin(), offset.end(), [](unsigned char c) { return std::isdigit(c); })) << offset;
         const std::string header = std::to_string(object) + " 0 obj\n";
-        EXPECT_EQ(pdf.compare(std::stoul((*it)[1]), header.size(), header), 0) << object;
+        EXPECT_EQ(pdf.compare(std::stoul(offset), header.size(), header), 0) << object;
+        ++object;
     }
     EXPECT_EQ(object, 6);
 

@@ -52,6 +52,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--data") {
             if (!value(v)) break;
             cl.server.storePath = v;
+        } else if (a == "--demo-file") {
+            if (!value(v)) break;
+            cl.server.demoFile = v;
         } else if (a == "--cert-dir") {
             if (!value(v)) break;
             cl.server.certDir = v;
@@ -87,6 +90,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 std::string usage() {
     return "Usage: fleet-server [options]\n"
            "  --demo               seed the demo fleet when the store is empty\n"
+           "  --demo-file FILE     read the demo fleet from FILE (default: the one in the sources)\n"
            "  --port N             listen on port N (default: a free port)\n"
            "  --host ADDR          loopback address: 127.0.0.1 (default), ::1 or localhost\n"
            "  --http               plain HTTP instead of HTTPS\n"

@@ -3,6 +3,7 @@
 #include "fleet-server/HttpGlue.h"
 
 #include <chrono>
+#include <optional>
 
 namespace fleet {
 
@@ -44,7 +45,7 @@ httplib::Server::Handler guarded(F action) {
     };
 }
 
-Json bodyOf(const httplib::Request& req) { return req.body.empty() ? Json::object() : Json::parse(req.body); }
+Json bodyOf(const httplib::Request& req) { return req.body.empty() ? Json::object() : parseJson(req.body); }
 
 }  // namespace
 
@@ -146,10 +147,13 @@ void registerControlEndpoints(httplib::Server& http, FleetServer& server) {
     }));
     http.Post("/control/reset", guarded([&server](const httplib::Request& req, httplib::Response& res) {
         const Json b = bodyOf(req);
+        // Read first: a damaged file leaves the server as it was.
+        std::optional<DemoFleet> demo;
+        if (b.value("demo", false)) demo = DemoFleet::load(server.options().demoFile);
         server.model().reset();
         server.faults().clear();
         server.log().clear();
-        if (b.value("demo", false)) seedDemoFleet(server.model());
+        if (demo) demo->seed(server.model());
         reply(res, {{"ok", true}});
     }));
 }

@@ -2,6 +2,7 @@
 #include "fleet-server/FleetModel.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,6 @@ struct DemoAccount {
     std::string password;
     std::string note;
 };
-const std::vector<DemoAccount>& demoAccounts();
-
-// Seeds a small, realistic fleet relative to the server clock's current time: departments,
-// unit categories, power units and trailers, checklist templates with items, sub-codes and
-// help texts, users, a few earlier reports with notes and photos, open maintenance
-// requests, messages, bookings and a check-out.
-void seedDemoFleet(FleetModel& model);
 
 struct LargeDataSet {
     std::size_t itemRows = 10000;
@@ -27,9 +21,43 @@ struct LargeDataSet {
     unsigned seed = 1;
 };
 
-// Adds itemRows inspection_object rows (and the inspection_report rows they belong to) for
-// benchmarks, from 10,000 up to 1,000,000 rows. Rows and keys depend only on the seed.
-// Returns the number of reports added.
+// The demo fleet as its file describes it (README.md, "Demo data"): departments, unit
+// categories, power units and trailers, checklist templates with items, sub-codes and help
+// texts, users, a few earlier reports with notes and photos, open maintenance requests,
+// messages, bookings and a check-out. Dates in the file are relative to the server clock.
+class DemoFleet {
+public:
+    // Reads and checks the whole file; an empty path reads defaultDemoFile(). A file that is
+    // missing, is no JSON or does not describe a fleet throws std::runtime_error naming the
+    // file and the fault.
+    static DemoFleet load(const std::filesystem::path& file = {});
+
+    const std::filesystem::path& file() const { return file_; }
+    const std::vector<DemoAccount>& accounts() const { return accounts_; }
+
+    // Writes the fleet into the model, dated relative to the model clock's current time.
+    void seed(FleetModel& model) const;
+
+    // Adds itemRows inspection_object rows (and the inspection_report rows they belong to) for
+    // benchmarks, from 10,000 up to 1,000,000 rows, on the fleet's power units and checklist
+    // items. Rows and keys depend only on the seed and the server clock. Returns the number of
+    // reports added.
+    std::size_t addLargeDataSet(FleetModel& model, const LargeDataSet& set) const;
+
+private:
+    DemoFleet() = default;
+
+    std::filesystem::path file_;
+    Json data_;
+    std::vector<DemoAccount> accounts_;
+};
+
+// demo/fleet.json of the server's sources, where a build tree finds it.
+std::filesystem::path defaultDemoFile();
+
+// The same with the default file.
+void seedDemoFleet(FleetModel& model);
+std::vector<DemoAccount> demoAccounts();
 std::size_t generateLargeDataSet(FleetModel& model, const LargeDataSet& set);
 
 }  // namespace fleet

@@ -19,7 +19,7 @@ ApiReply badRequest(const std::string& why) { return {400, "Bad request: " + why
 
 std::optional<Json> parse(const std::string& body) {
     try {
-        return Json::parse(body);
+        return parseJson(body);
     } catch (const Json::exception&) {
         return std::nullopt;
     }

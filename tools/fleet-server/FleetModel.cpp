@@ -114,7 +114,7 @@ std::vector<Json> FleetModel::changedRows(const std::string& table, std::optiona
     auto stmt = db_.prepare("select data from fleet_rows where tablename = ? and changed_at >= ? order by seq");
     stmt.bind(1, table).bind(2, since ? formatWallTime(*since) : std::string());
     std::vector<Json> out;
-    while (stmt.step()) out.push_back(Json::parse(stmt.text(0)));
+    while (stmt.step()) out.push_back(parseJson(stmt.text(0)));
     return out;
 }
 
@@ -151,7 +151,7 @@ std::vector<Json> FleetModel::rowsWhere(const std::string& table, const std::str
     }
     std::vector<Json> out;
     while (stmt.step()) {
-        Json row = Json::parse(stmt.text(0));
+        Json row = parseJson(stmt.text(0));
         if (row.contains(column) && row[column] == value) out.push_back(std::move(row));
     }
     return out;
@@ -244,7 +244,7 @@ std::optional<Json> FleetModel::setting(const std::string& key) const {
     auto stmt = db_.prepare("select value from fleet_settings where key = ?");
     stmt.bind(1, key);
     if (!stmt.step()) return std::nullopt;
-    return Json::parse(stmt.text(0));
+    return parseJson(stmt.text(0));
 }
 
 void FleetModel::putSetting(const std::string& key, const Json& value) {

@@ -126,7 +126,7 @@ struct FleetServer::Impl {
         e.body = req.body;
         if (!req.body.empty()) {
             try {
-                e.json = nlohmann::ordered_json::parse(req.body);
+                e.json = parseJson(req.body);
             } catch (const nlohmann::ordered_json::exception&) {
             }
         }

@@ -32,6 +32,8 @@ struct ServerOptions {
     int keepAliveSeconds = 1;
     // The version getLateAppVersion answers until one is set.
     std::string appVersion = FLEET_SERVER_APP_VERSION;
+    // The demo fleet's file, for --demo and POST /control/reset; empty: the built-in one.
+    std::filesystem::path demoFile;
 };
 
 // The stand-in fleet server: the app's server API over HTTPS (or HTTP) on loopback, with a

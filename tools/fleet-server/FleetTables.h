@@ -2,11 +2,17 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fleet {
 
 using Json = nlohmann::ordered_json;
+
+// Json::parse(text), throwing Json::parse_error as it does. Every file of the server and its
+// tests parses through this one compiled copy: each file that instantiates the parser itself
+// spends five seconds or more compiling it.
+Json parseJson(std::string_view text);
 
 // The columns of a table that travels between phone and server, in the phone's property
 // order (which is also its JSON key order); nullptr for a table the server does not know.

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <optional>
 
 int main(int argc, char** argv) {
     const fleet::CommandLine cl = fleet::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -25,17 +26,20 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
+        // Read before anything starts, so that a damaged file stops the program at once.
+        std::optional<fleet::DemoFleet> demo;
+        if (cl.demo || cl.generateItems) demo = fleet::DemoFleet::load(cl.server.demoFile);
         fleet::FleetServer server(cl.server);
         if (cl.time) server.clock().set(*cl.time);
-        if (cl.demo && server.model().rowCount("vehicle") == 0) fleet::seedDemoFleet(server.model());
-        if (cl.generateItems) fleet::generateLargeDataSet(server.model(), {*cl.generateItems, 20, 1});
+        if (cl.demo && server.model().rowCount("vehicle") == 0) demo->seed(server.model());
+        if (cl.generateItems) demo->addLargeDataSet(server.model(), {*cl.generateItems, 20, 1});
         server.start();
         std::cout << server.baseUrl() << std::endl;
         if (cl.server.https) std::cout << "CA certificate: " << server.caCertPath().string() << std::endl;
         if (cl.server.control) std::cout << "Control: " << server.baseUrl() << "/control/status" << std::endl;
         if (cl.demo) {
             std::cout << "Demo accounts:" << std::endl;
-            for (const auto& a : fleet::demoAccounts())
+            for (const auto& a : demo->accounts())
                 std::cout << "  " << a.account << " / " << a.password << "  (" << a.note << ")" << std::endl;
         }
         int signal = 0;
