@@ -19,8 +19,10 @@ void logFailure(const std::string& key, const std::string& what) {
     FileTool::FileLog("preference \"" + key + "\": " + what, LogLevel::Error);
 }
 
-void save() {
-    if (!platform::preferences().save()) FileTool::FileLog("the preferences could not be saved", LogLevel::Error);
+// The store is written whole; a failure (a full disk, say) is reported by the key whose change
+// did not reach storage.
+void save(const std::string& key) {
+    if (!platform::preferences().save()) logFailure(key, "could not be saved");
 }
 
 std::string trim(const std::string& text) {
@@ -73,7 +75,7 @@ void setEncrypted(const std::string& key, const std::string& text) {
         return;
     }
     platform::preferences().set(key, stored);
-    save();
+    save(key);
 }
 
 bool isMarker(const std::optional<std::string>& text, const std::string& marker) {
@@ -100,7 +102,7 @@ void SetString(const std::string& key, const std::optional<std::string>& value, 
         return;
     }
     platform::preferences().set(key, text);
-    save();
+    save(key);
 }
 
 std::string GetString(const std::string& key, bool drsa) {
@@ -130,12 +132,12 @@ std::optional<float> GetFloat(const std::string& key) { return decryptedNumber<f
 void DeleteKey(const std::string& key) {
     if (!platform::preferences().has(key)) return;
     platform::preferences().remove(key);
-    save();
+    save(key);
 }
 
 void DeleteAll() {
     platform::preferences().clear();
-    save();
+    if (!platform::preferences().save()) FileTool::FileLog("the preferences could not be saved", LogLevel::Error);
 }
 
 void RefreshNetConnectionStatus() {

@@ -4,6 +4,7 @@
 #include "data/JsonWriter.h"
 #include "data/QorSqliteTool.h"
 #include "data/StringUtil.h"
+#include "platform/EngineLog.h"
 
 namespace model_detail {
 PropertyValue getValue(const PropertyInfo& p, const JsonModel& row);
@@ -248,12 +249,24 @@ void JsonModel::mergeBatch(const std::vector<const JsonModel*>& rows, bool rowsW
         sqlParamsList.emplace_back();
     }
     // Keys are written as quoted literals (quotes doubled), which keeps any key text a plain
-    // value and has no limit on the number of keys, unlike bound parameters.
+    // value and has no limit on the number of keys, unlike bound parameters. A NUL cannot
+    // stand in a literal (SQLite reads the statement only up to it), so a row whose key holds
+    // one is left out rather than failing the merge of the whole table.
     const PropertyInfo* keyProperty = first.GetPropertyInfo(key);
     std::vector<std::string> keys;
+    std::vector<bool> skipped(rows.size(), false);
     keys.reserve(rows.size());
-    for (const JsonModel* row : rows)
-        keys.push_back(keyProperty ? PropertyValues::text(model_detail::getValue(*keyProperty, *row)) : std::string());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string text =
+            keyProperty ? PropertyValues::text(model_detail::getValue(*keyProperty, *rows[i])) : std::string();
+        if (text.find('\0') != std::string::npos) {
+            skipped[i] = true;
+            platform::engineLog(platform::LogType::Error, "merge of " + table + ": the row at " + std::to_string(i) +
+                                                              " is skipped, its " + key + " holds a NUL character");
+            continue;
+        }
+        keys.push_back(std::move(text));
+    }
     statements.push_back("delete from " + table + " where " + key + " in (" + StringUtil::getStrWithSeparator(keys, ",") +
                          ")");
     sqlParamsList.emplace_back();
@@ -267,6 +280,10 @@ void JsonModel::mergeBatch(const std::vector<const JsonModel*>& rows, bool rowsW
     for (const PropertyInfo* p : columns) names.push_back("@" + std::string(p->name));
 
     for (size_t i = 0; i < rows.size(); ++i) {
+        if (skipped[i]) {
+            if (refreshProgress) refreshProgress(static_cast<int>(i));
+            continue;
+        }
         SqliteParameters parameters;
         if (rowsWriteOwnInsert) {
             statements.push_back(rows[i]->GetInsertSql2(parameters, ignores, ignores, VarnuEnum::SqlAction::INSERT));

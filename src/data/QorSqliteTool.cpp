@@ -22,15 +22,36 @@ std::string trimmed(const std::string& s) {
 
 // The first column of the query's rows as an integer (the last row read wins); none when the
 // query failed.
-std::optional<int> firstColumn(const std::string& sql, const std::string& callMethod) {
+std::optional<int> firstColumn(const std::string& sql, const std::string& callMethod,
+                               const SqliteParameters& parameters) {
     std::optional<int> result;
-    SelectDatasFromSqliteDB(sql, callMethod, [&](SqliteDataReader* reader) {
-        if (!reader) throw std::runtime_error("The statement returned no data reader.");
-        int value = 0;
-        while (reader->Read()) value = reader->GetInt32(0);
-        result = value;
-    });
+    SelectDatasFromSqliteDB(
+        sql, callMethod,
+        [&](SqliteDataReader* reader) {
+            if (!reader) throw std::runtime_error("The statement returned no data reader.");
+            int value = 0;
+            while (reader->Read()) value = reader->GetInt32(0);
+            result = value;
+        },
+        parameters);
     return result;
+}
+
+bool anyRow(const std::string& sql, const std::string& callMethod, const SqliteParameters& parameters) {
+    const auto n = firstColumn(sql, callMethod, parameters);
+    return n && *n > 0;
+}
+
+// The fragments come written as SQL writes them inside a literal, quotes doubled; bound as
+// a value they are the plain text.
+std::string undoubledQuotes(const std::string& fragment) {
+    std::string out;
+    out.reserve(fragment.size());
+    for (size_t i = 0; i < fragment.size(); ++i) {
+        out += fragment[i];
+        if (fragment[i] == '\'' && i + 1 < fragment.size() && fragment[i + 1] == '\'') ++i;
+    }
+    return out;
 }
 
 }  // namespace
@@ -160,8 +181,9 @@ bool updateDataToSqliteDB(const std::string& sql, const std::string& callMethod,
 int getCountTable(const std::string& tablename, const std::string& where, const SqliteParameters& sqliteParameters) {
     int count = 0;
     try {
-        const std::string sql = where.empty() ? "select count(*)  from " + tablename + " "
-                                              : "select count(*)  from " + tablename + " where " + where;
+        const std::string table = SqlText::quotedName(tablename);
+        const std::string sql = where.empty() ? "select count(*)  from " + table + " "
+                                              : "select count(*)  from " + table + " where " + where;
         SelectDatasFromSqliteDB(
             sql, "getCountTable",
             [&](SqliteDataReader* reader) {
@@ -182,34 +204,30 @@ int getCountTable(const std::string& tablename, const std::string& where, const 
 }
 
 bool TableExist(const std::string& tablename) {
-    const auto n = firstColumn("select count(*) from sqlite_master where type='table' and name='" + tablename + "'",
-                               "TableExist");
-    return n && *n > 0;
+    return anyRow("select count(*) from sqlite_master where type='table' and name=@name", "TableExist",
+                  {{"@name", tablename}});
 }
 
 bool ViewExist(const std::string& tablename) {
-    const auto n = firstColumn("select count(name) from sqlite_master where type='view' and name='" + tablename + "'",
-                               "ViewExist");
-    return n && *n > 0;
+    return anyRow("select count(name) from sqlite_master where type='view' and name=@name", "ViewExist",
+                  {{"@name", tablename}});
 }
 
 bool HasViewSql(const std::string& tablename, const std::string& sql) {
-    const auto n = firstColumn(
-        "select count(name) from sqlite_master where name='" + tablename + "' and sql like '%" + sql + "%'",
-        "HasViewSql");
-    return n && *n > 0;
+    return anyRow("select count(name) from sqlite_master where name=@name and sql like '%' || @sql || '%'",
+                  "HasViewSql", {{"@name", tablename}, {"@sql", undoubledQuotes(sql)}});
 }
 
 bool HasTableColumn(const std::string& tablename, const std::string& column) {
-    const auto n = firstColumn("select count(name) from sqlite_master where name='" + tablename +
-                                   "' and (sql like '% \"" + column + "\" %' or sql like '% " + column + " %')",
-                               "HasTableColumn");
-    return n && *n > 0;
+    return anyRow("select count(name) from sqlite_master where name=@name"
+                  " and (sql like '% \"' || @column || '\" %' or sql like '% ' || @column || ' %')",
+                  "HasTableColumn", {{"@name", tablename}, {"@column", column}});
 }
 
 bool HasViewColumn(const std::string& tablename, const std::string& column) {
     bool found = false;
-    SelectDatasFromSqliteDB("select * from " + tablename + " limit 0", "HasViewColumn", [&](SqliteDataReader* reader) {
+    const std::string sql = "select * from " + SqlText::quotedName(tablename) + " limit 0";
+    SelectDatasFromSqliteDB(sql, "HasViewColumn", [&](SqliteDataReader* reader) {
         if (!reader) throw std::runtime_error("The statement returned no data reader.");
         for (int i = 0; i < reader->FieldCount(); ++i)
             if (trimmed(reader->GetName(i)) == column) found = true;
@@ -222,8 +240,8 @@ std::optional<std::string> ExcludeSingleQuotes(const std::optional<std::string>&
     std::string out;
     out.reserve(fieldValue->size());
     for (char c : *fieldValue) {
-        if (c == '\'') out += '\\';
         out += c;
+        if (c == '\'') out += '\'';
     }
     return out;
 }

@@ -138,13 +138,15 @@ bool updateDataToSqliteDB(const std::string& sql, const std::string& callMethod,
                           const SqliteParameters& sqlParamsList = {});
 
 // Rows of a table or view, optionally under a condition whose values are bound parameters;
-// 0 on any failure.
+// 0 on any failure. The name is a quoted identifier, so any text is one name; where is the
+// caller's own condition text.
 int getCountTable(const std::string& tablename, const std::string& where = "",
                   const SqliteParameters& sqliteParameters = {});
 
 // ---- Schema probes (false when the query fails) -----------------------------------------
-// The arguments go into the statement text unchanged: only the app's own constant names and
-// fragments are passed (a quote inside a fragment given doubled, as SQL writes it).
+// Names and texts are bound as values (or, for the object read by HasViewColumn, quoted as
+// an identifier), so any text answers as the name it is. HasViewSql takes its fragment as SQL
+// writes it inside a literal, a quote given doubled; its "%" and "_" match as in LIKE.
 
 bool TableExist(const std::string& tablename);
 bool ViewExist(const std::string& tablename);
@@ -176,7 +178,8 @@ std::optional<User> getUserByAccount(const std::string& account) {
     return SelectDataFromSqliteDB<User>(sql, "qor79", {}, parameters);
 }
 
-// A text with each single quote written as a backslash and a quote; none stays none.
+// A text with each single quote doubled, as SQL writes it inside a quoted literal; none stays
+// none.
 std::optional<std::string> ExcludeSingleQuotes(const std::optional<std::string>& fieldValue);
 
 }  // namespace QorSqliteTool

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "data/SqliteColumn.h"
+#include "data/SqliteHelper.h"
 #include "data/ValueText.h"
 #include "platform/EngineLog.h"
 
@@ -243,7 +244,7 @@ void SqliteDataReader::Close() {
         sqlite3_stmt* next = nullptr;
         const char* end = nullptr;
         if (sqlite3_prepare_v2(db_, rest.data(), static_cast<int>(rest.size()), &next, &end) != SQLITE_OK) {
-            platform::engineLog(platform::LogType::Error, sqlite3_errmsg(db_));
+            platform::engineLog(platform::LogType::Error, SqlText::maskedMessage(sqlite3_errmsg(db_)));
             break;
         }
         rest.remove_prefix(static_cast<size_t>(end - rest.data()));
@@ -255,7 +256,7 @@ void SqliteDataReader::Close() {
             }
             if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
         } catch (const std::exception& e) {
-            platform::engineLog(platform::LogType::Error, e.what());
+            platform::engineLog(platform::LogType::Error, SqlText::maskedMessage(e.what()));
             sqlite3_finalize(next);
             break;
         }

@@ -119,7 +119,115 @@ void runCommand(sqlite3* db, const std::string& text, const SqliteParameters& pa
     }
 }
 
+// SQLite's identifier characters: letters, digits, "_", "$" and every byte of a UTF-8 sequence.
+bool isNameChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '$' ||
+           u >= 0x80;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the quoted run opening at begin, a doubled closing quote standing for one (not
+// in [...], which has no escape); the text's end when the run never closes.
+size_t pastQuoted(std::string_view s, size_t begin, char close) {
+    for (size_t i = begin + 1; i < s.size(); ++i) {
+        if (s[i] != close) continue;
+        if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return s.size();
+}
+
+// The end of the number starting at begin: digits, "_" separators, a point, an exponent
+// with its sign, or a hexadecimal number.
+size_t pastNumber(std::string_view s, size_t begin) {
+    const bool hex = s[begin] == '0' && begin + 1 < s.size() && (s[begin + 1] == 'x' || s[begin + 1] == 'X');
+    size_t i = begin;
+    while (i < s.size()) {
+        const char c = s[i];
+        const bool sign = (c == '+' || c == '-') && !hex && i > begin && (s[i - 1] == 'e' || s[i - 1] == 'E');
+        if (!isNameChar(c) && c != '.' && !sign) break;
+        ++i;
+    }
+    return i;
+}
+
+void logStatementError(std::string_view statement, const char* message) {
+    logError(SqlText::maskedLiterals(statement));
+    logError(SqlText::maskedMessage(message));
+}
+
 }  // namespace
+
+namespace SqlText {
+
+std::string quotedName(std::string_view name, char quote) {
+    std::string out(1, quote);
+    for (char c : name) {
+        out += c;
+        if (c == quote) out += quote;
+    }
+    out += quote;
+    return out;
+}
+
+std::string maskedLiterals(std::string_view sql) {
+    std::string out;
+    out.reserve(sql.size());
+    const size_t n = sql.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = sql[i];
+        const char next = i + 1 < n ? sql[i + 1] : '\0';
+        size_t end = i + 1;
+        bool literal = false;
+        if (c == '\'') {
+            end = pastQuoted(sql, i, '\'');
+            literal = true;
+        } else if (c == '"' || c == '`') {
+            end = pastQuoted(sql, i, c);
+        } else if (c == '[') {
+            end = pastQuoted(sql, i, ']');
+        } else if (c == '-' && next == '-') {
+            end = sql.find('\n', i);
+            end = end == std::string_view::npos ? n : end + 1;
+        } else if (c == '/' && next == '*') {
+            end = sql.find("*/", i + 2);
+            end = end == std::string_view::npos ? n : end + 2;
+        } else if (isDigit(c) || (c == '.' && isDigit(next))) {
+            end = pastNumber(sql, i);
+            literal = true;
+        } else if (isNameChar(c) || c == '?' || c == '@' || c == ':') {
+            // A name, keyword or parameter is taken whole, so the digits in it are no number.
+            while (end < n && isNameChar(sql[end])) ++end;
+            if (end == i + 1 && (c == 'x' || c == 'X') && next == '\'') {
+                end = pastQuoted(sql, i + 1, '\'');
+                literal = true;
+            }
+        }
+        if (literal) out += '?';
+        else out.append(sql.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
+std::string maskedMessage(std::string_view message) {
+    // The token is printed raw between the first and the last double quote; it may hold quotes.
+    const size_t open = message.find('"');
+    const size_t close = message.rfind('"');
+    if (open == std::string_view::npos || close == open) return std::string(message);
+    std::string out(message.substr(0, open + 1));
+    out += maskedLiterals(message.substr(open + 1, close - open - 1));
+    out += message.substr(close);
+    return out;
+}
+
+}  // namespace SqlText
 
 SqliteHelper::SqliteHelper(const std::string& connectionString) { OpenConnection(connectionString); }
 
@@ -193,8 +301,7 @@ std::unique_ptr<SqliteDataReader> SqliteHelper::ExecuteQuery(const std::string& 
             sqlite3_finalize(stmt);
         }
     } catch (const std::exception& e) {
-        logError(queryString);
-        logError(e.what());
+        logStatementError(queryString, e.what());
         return nullptr;
     }
 }
@@ -226,7 +333,7 @@ bool SqliteHelper::ExecuteQueryWithTransaction(const std::vector<std::string>& q
         return true;
     } catch (const std::exception& e) {
         if (begun && !sqlite3_get_autocommit(_dbConnection)) sqlite3_exec(_dbConnection, "ROLLBACK", nullptr, nullptr, nullptr);
-        logError(e.what());
+        logError(SqlText::maskedMessage(e.what()));
         return false;
     } catch (...) {
         if (begun && !sqlite3_get_autocommit(_dbConnection)) sqlite3_exec(_dbConnection, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -255,8 +362,10 @@ std::unique_ptr<SqliteDataReader> SqliteHelper::ReadFullTable(const std::string&
                                                               const std::string& orderByClomun, bool isAsc,
                                                               std::optional<int> pageIndex,
                                                               std::optional<int> pageSize) {
-    std::string sql = "SELECT * FROM " + tableName;
-    if (!orderByClomun.empty()) sql += " ORDER BY " + orderByClomun + (isAsc ? " ASC" : " DESC");
+    std::string sql = "SELECT * FROM " + SqlText::quotedName(tableName);
+    // Backquoted: an unknown column in double quotes would be read as a text and sort nothing.
+    if (!orderByClomun.empty())
+        sql += " ORDER BY " + SqlText::quotedName(orderByClomun, '`') + (isAsc ? " ASC" : " DESC");
     if (pageIndex && pageSize && *pageSize >= 1)
         sql += " LIMIT " + std::to_string(*pageSize) + " OFFSET " + std::to_string(int64_t{*pageIndex} * *pageSize);
     return ExecuteQuery(sql);
@@ -288,7 +397,8 @@ std::unique_ptr<SqliteDataReader> SqliteHelper::CreatNewClomun(const std::string
         platform::consoleEcho("字段或类型为空，取消创建");
         return nullptr;
     }
-    return ExecuteQuery("ALTER TABLE " + tableName + " ADD COLUMN " + colName + " " + colType);
+    return ExecuteQuery("ALTER TABLE " + SqlText::quotedName(tableName) + " ADD COLUMN " +
+                        SqlText::quotedName(colName) + " " + colType);
 }
 
 std::unique_ptr<SqliteDataReader> SqliteHelper::UpdateTableClomun(const std::string& tableName,

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/SqliteDataReader.h"
@@ -13,6 +14,25 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// Texts of statements made safe to write into another statement or into the log.
+namespace SqlText {
+
+// name as a quoted identifier, quote characters inside doubled, so that any text stays one
+// name. Double quotes by default; a column in an expression takes backquotes instead, as
+// SQLite reads an unknown "name" there as a text and would not fail.
+std::string quotedName(std::string_view name, char quote = '"');
+// The statement with each literal (text '...', blob X'...', number) written as "?", for the
+// log: a failing statement may carry a password hash or any other row value. Identifiers
+// (quoted or not), parameter names, keywords and comments stay as they are; a literal left
+// open runs to the end.
+std::string maskedLiterals(std::string_view sql);
+// An error message of SQLite with the literals in its quoted part masked the same way: a
+// syntax error names the token it stopped at (near "'...'": syntax error), which may be a
+// literal of the statement.
+std::string maskedMessage(std::string_view message);
+
+}  // namespace SqlText
 
 // One connection to the app's SQLite file. Its lock is held by each of its operations and, by
 // the data-access primitives, across a whole primitive call (a batch transaction included),
@@ -49,7 +69,7 @@ public:
     void ExecuteZipDataBase();
 
     // Operations no flow calls. Their statements come from the string utilities' builders,
-    // which write values as quoted literals.
+    // which write values as quoted literals; table and column names are quoted identifiers.
     std::unique_ptr<SqliteDataReader> ReadFullTableCount(const std::string& tableName,
                                                          const StringUtil::ConditionTable& condtionTable, bool isAnd);
     std::unique_ptr<SqliteDataReader> ReadFullTable(const std::string& tableName, const std::string& orderByClomun = "",

@@ -197,6 +197,30 @@ TEST_F(AppToolTest, FailedEncryptionKeepsThePreviousValue) {
     EXPECT_EQ(log.find("new password"), std::string::npos);
 }
 
+// A store that cannot be written (here its folder is a regular file, which stops root as well
+// as anyone): each change is logged at Error by its key, the value never.
+TEST_F(AppToolTest, AFailedSaveIsLoggedByTheKeyAlone) {
+    writeFile(root() + "blocked", "not a folder");
+    platform::setPreferences(std::make_shared<platform::FilePreferenceStore>(root() + "blocked/preferences"));
+    const std::string secret = "s3cret-value";
+    AppTool::SetString("LastAsyncTime", secret);
+    AppTool::SetString("Password", secret, true);
+    AppTool::SetInt("UserDataCacheDays", 421337);
+    AppTool::DeleteKey("LastAsyncTime");
+    AppTool::DeleteAll();
+    EXPECT_EQ(AppTool::GetString("Password", true), "");  // the store in memory still changed
+
+    const std::string log = todaysLog();
+    for (const char* key : {"LastAsyncTime", "Password", "UserDataCacheDays"}) {
+        EXPECT_NE(log.find(std::string(":Error\r\n      message => preference \"") + key + "\": could not be saved"),
+                  std::string::npos)
+            << key;
+    }
+    EXPECT_NE(log.find(":Error\r\n      message => the preferences could not be saved"), std::string::npos);
+    EXPECT_EQ(log.find(secret), std::string::npos);
+    EXPECT_EQ(log.find("421337"), std::string::npos);
+}
+
 TEST_F(AppToolTest, OnlineVerdictCombinesReachabilityAndTheLatestProbe) {
     using R = platform::NetworkReachability;
     const struct {

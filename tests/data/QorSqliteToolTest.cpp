@@ -131,7 +131,7 @@ TEST_F(QorSqliteToolTest, CountsAndProbes) {
     clearErrors();
     EXPECT_EQ(QorSqliteTool::getCountTable("nosuch"), 0);
     ASSERT_EQ(errors().size(), 3u);
-    EXPECT_EQ(errors()[0], "select count(*)  from nosuch ");
+    EXPECT_EQ(errors()[0], "select count(*)  from \"nosuch\" ");
     EXPECT_EQ(errors()[2].rfind("qor getCountTable1", 0), 0u);
 
     struct Probe {

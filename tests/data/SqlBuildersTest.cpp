@@ -206,3 +206,20 @@ TEST_F(SqlBuildersDatabaseTest, InsertOrUpdateByKeyExistence) {
     ASSERT_TRUE(QorSqliteTool::updateDataToSqliteDB(sql, "t", parameters));
     EXPECT_EQ(appColumn("select notes from demo_checkout"), (std::vector<std::string>{"third"}));
 }
+
+TEST_F(SqlBuildersDatabaseTest, AKeyHoldingANulIsSkippedAndLoggedWhileTheOtherRowsMerge) {
+    ASSERT_TRUE(merge({downloaded("a", "old"), downloaded("kept", "stays")}));
+    clearErrors();
+    const std::string nul("b\0c", 3);
+    std::vector<demo_checkout> rows{downloaded("a", "new"), downloaded(nul, "x"), downloaded("d", "added")};
+    std::vector<SqliteParameters> parameters;
+    std::vector<int> progress;
+    const auto sql = JsonModel::GetUpdateSql1(rows, parameters, {}, [&](int i) { progress.push_back(i); });
+    EXPECT_EQ(progress, (std::vector<int>{0, 1, 2}));  // the skipped row still counts as handled
+    EXPECT_EQ(sql[0], "delete from demo_checkout where qorguid in ('a','d')");
+    EXPECT_TRUE(QorSqliteTool::updateDataToSqliteDB(sql, "merge", parameters));
+    EXPECT_EQ(appColumn("select qorguid || ':' || notes from demo_checkout order by qorguid"),
+              (std::vector<std::string>{"a:new", "d:added", "kept:stays"}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "merge of demo_checkout: the row at 1 is skipped, its qorguid holds a NUL character"}));
+}

@@ -31,7 +31,7 @@ TEST_F(SqliteHelperTest, AMissingFileIsNeverCreated) {
         EXPECT_EQ(errors().size(), 1u);
         EXPECT_EQ(helper.ExecuteQuery("select 1"), nullptr);
         ASSERT_EQ(errors().size(), 3u);  // the open, then the statement and the message
-        EXPECT_EQ(errors()[1], "select 1");
+        EXPECT_EQ(errors()[1], "select ?");  // logged with its literals masked
         EXPECT_FALSE(helper.ExecuteQueryWithTransaction({"create table x (a)"}));
         EXPECT_FALSE(std::filesystem::exists(missing));
     }
