@@ -1,5 +1,7 @@
 #include "data/AppConfig.h"
 
+#include <atomic>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,11 +37,14 @@ const char* const kDefaultProductionBase = "https://fleet.invalid";
 const char* const kDefaultTestBase = "https://fleet-test.invalid";
 const char* const kDefaultLocalBase = "https://127.0.0.1:8443";
 
+constexpr std::uint64_t kDefaultMaxReplyBytes = 256ull << 20;
+
 struct ServerSettings {
     std::string production = kDefaultProductionBase;
     std::string test = kDefaultTestBase;
     std::string local = kDefaultLocalBase;
     std::string caFile;
+    std::uint64_t maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 // Function-local, so that the endpoint table, which is built during static initialisation,
@@ -72,6 +77,33 @@ bool readFile(const std::filesystem::path& path, std::string& out) {
     return !in.bad();
 }
 
+// Read from any thread (the image helpers decode on workers), set at start-up.
+constexpr std::uint64_t kDefaultMaxPicturePixels = 100'000'000;
+constexpr std::uint64_t kDefaultMaxUnzipBytes = 1ull << 30;
+std::atomic<std::uint64_t> maxPicturePixelsValue{kDefaultMaxPicturePixels};
+std::atomic<std::uint64_t> maxUnzipBytesValue{kDefaultMaxUnzipBytes};
+std::atomic<std::uint64_t> maxUnzipEntryBytesValue{kDefaultMaxUnzipBytes};
+
+struct InputLimits {
+    std::uint64_t picturePixels = maxPicturePixelsValue;
+    std::uint64_t unzipBytes = maxUnzipBytesValue;
+    std::uint64_t unzipEntryBytes = maxUnzipEntryBytesValue;
+    void apply() const {
+        maxPicturePixelsValue = picturePixels;
+        maxUnzipBytesValue = unzipBytes;
+        maxUnzipEntryBytesValue = unzipEntryBytes;
+    }
+};
+
+// Digits only, at least 1.
+bool parseLimit(const std::string& text, std::uint64_t& out) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0) return false;
+    out = value;
+    return true;
+}
+
 }  // namespace
 
 std::string Load(const std::string& path) {
@@ -80,6 +112,7 @@ std::string Load(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::string publicPath, privatePath;
     ServerSettings servers = serverSettings();
+    InputLimits limits;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -103,12 +136,22 @@ std::string Load(const std::string& path) {
             std::string pem;
             if (!readFile(resolved, pem)) return "cannot read the certificate file " + resolved;
             servers.caFile = resolved;
+        } else if (name == "max_reply_bytes") {
+            if (!parseLimit(value, servers.maxReplyBytes))
+                return name + " must be a whole number above 0 in " + where;
+        } else if (name == "max_picture_pixels" || name == "max_unzip_bytes" || name == "max_unzip_entry_bytes") {
+            std::uint64_t& limit = name == "max_picture_pixels" ? limits.picturePixels
+                                   : name == "max_unzip_bytes"  ? limits.unzipBytes
+                                                                : limits.unzipEntryBytes;
+            if (!parseLimit(value, limit))
+                return name + " must be a whole number above 0 in " + where;
         } else return "unknown setting " + name + " in " + where;
     }
     if (publicPath.empty() != privatePath.empty())
         return "preference_public_key and preference_private_key must be given together in " + path;
     if (publicPath.empty()) {
         serverSettings() = servers;
+        limits.apply();
         return "";
     }
 
@@ -129,6 +172,7 @@ std::string Load(const std::string& path) {
         return "the keys in " + publicPath + " and " + privatePath + " are not a matching RSA key pair in XML form";
     setPreferenceKeyPair(publicXml, privateXml);
     serverSettings() = servers;
+    limits.apply();
     return "";
 }
 
@@ -157,6 +201,26 @@ void setServerBases(const std::string& production, const std::string& test, cons
 const std::string& serverCaFile() { return serverSettings().caFile; }
 void setServerCaFile(const std::string& path) { serverSettings().caFile = path; }
 
+std::uint64_t maxReplyBytes() { return serverSettings().maxReplyBytes; }
+void setMaxReplyBytes(std::uint64_t bytes) { serverSettings().maxReplyBytes = bytes; }
+
 void resetServerSettings() { serverSettings() = ServerSettings{}; }
+
+std::uint64_t maxPicturePixels() { return maxPicturePixelsValue; }
+std::uint64_t maxUnzipBytes() { return maxUnzipBytesValue; }
+std::uint64_t maxUnzipEntryBytes() { return maxUnzipEntryBytesValue; }
+
+void setMaxPicturePixels(std::uint64_t pixels) { maxPicturePixelsValue = pixels; }
+
+void setUnzipLimits(std::uint64_t totalBytes, std::uint64_t entryBytes) {
+    maxUnzipBytesValue = totalBytes;
+    maxUnzipEntryBytesValue = entryBytes;
+}
+
+void resetInputLimits() {
+    maxPicturePixelsValue = kDefaultMaxPicturePixels;
+    maxUnzipBytesValue = kDefaultMaxUnzipBytes;
+    maxUnzipEntryBytesValue = kDefaultMaxUnzipBytes;
+}
 
 }  // namespace AppConfig

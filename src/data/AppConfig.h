@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Settings a deployment gives the app without a rebuild, read from the file named by
@@ -6,6 +7,10 @@
 // skipped. Known names:
 //   preference_public_key   file with the preference cipher's public key (XML key-value form)
 //   preference_private_key  file with the matching private key
+//   max_picture_pixels      most pixels (width x height) a PNG or JPEG may claim; 100000000
+//   max_unzip_bytes         most bytes one extraction writes, all entries together; 1073741824
+//   max_unzip_entry_bytes   most bytes of one extracted entry; 1073741824
+//   max_reply_bytes         most bytes a gzip reply of the server may inflate to; 268435456
 // Relative paths are read from the configuration file's folder. The two keys come together.
 namespace AppConfig {
 
@@ -35,7 +40,25 @@ void setServerBases(const std::string& production, const std::string& test, cons
 // The PEM file of trusted certificate authorities; "" trusts the system's store.
 const std::string& serverCaFile();
 void setServerCaFile(const std::string& path);
-// Back to the built-in bases and the system's store.
+// The most bytes a gzip reply may inflate to (max_reply_bytes): far above the largest table
+// download, so it only ever stops a reply that would inflate without end. Start-up and tests
+// only, like the bases.
+std::uint64_t maxReplyBytes();
+void setMaxReplyBytes(std::uint64_t bytes);
+// Back to the built-in bases, the system's store and the default reply cap.
 void resetServerSettings();
+
+// What bytes from outside (a downloaded picture, an archive, a picture text) may make the app
+// allocate or write: a picture claiming more pixels is refused before it is decoded, an
+// extraction stops at the byte limits. The defaults are far above any real photo or archive
+// (a phone camera's 50 megapixels), so they only ever stop a hostile or broken file.
+std::uint64_t maxPicturePixels();
+std::uint64_t maxUnzipBytes();
+std::uint64_t maxUnzipEntryBytes();
+// Start-up and tests only, like the key pair; each value at least 1.
+void setMaxPicturePixels(std::uint64_t pixels);
+void setUnzipLimits(std::uint64_t totalBytes, std::uint64_t entryBytes);
+// Back to the defaults.
+void resetInputLimits();
 
 }  // namespace AppConfig

@@ -6,6 +6,7 @@
 #include "data/FileTool.h"
 #include "data/FileTool+Internal.h"
 #include "platform/EngineLog.h"
+#include "platform/PackagedFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -77,8 +78,10 @@ bool CheckFileNotNull(const std::string& path, bool deleteNull) {
 }
 
 void FileWriteImagePhone(const std::string& path, const std::string& bytes) {
-    const std::string error = writeAll(path, bytes);
-    if (!error.empty()) platform::engineLog(platform::LogType::Error, "FileWriteImagePhone: " + error);
+    // A picture cut short by a full disk would still open as one in the lists (its first rows
+    // or nothing at all): it is written beside the path and put in place only when whole.
+    if (!platform::writeFileReplacing(path, bytes))
+        platform::engineLog(platform::LogType::Error, "FileWriteImagePhone: cannot write " + path + " whole");
 }
 
 void SaveFile(const std::string& path, const std::string& bytes) {

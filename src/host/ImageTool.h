@@ -14,7 +14,8 @@ namespace ImageTool {
 // when it ends in ".jpg" (either in any case); with any other ending nothing is written. A file
 // already at newPath is deleted first, whatever happens next. True when a file is at newPath
 // afterwards. w and h are the callers' idea of the source size and are not used: the decoded
-// size counts.
+// size counts. A picture PictureCodec::Decode refuses (over the pixel budget, cut off, not a
+// PNG or JPEG) writes nothing.
 bool ScaleImage(const std::string& imagePath, const std::string& newPath, int w, int h, double maxSize);
 bool ScaleImage(const std::vector<std::uint8_t>& fileData, const std::string& newPath, int w, int h, double maxSize);
 // The transport's thumbnail writer (HttpUtil::setThumbnailWriter): ScaleImage of a downloaded

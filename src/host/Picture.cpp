@@ -1,14 +1,18 @@
 #include "host/Picture.h"
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "data/AppConfig.h"
 
 namespace PictureCodec {
 namespace {
@@ -24,8 +28,13 @@ std::optional<Picture> decodePng(const std::vector<std::uint8_t>& bytes) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
+    // Reads the header only; the size is checked before the pixels get any memory.
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    if (!WithinBudget(image.width, image.height, alpha ? 4 : 3)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     Picture picture(static_cast<int>(image.width), static_cast<int>(image.height),
                     alpha ? Picture::Format::RGBA32 : Picture::Format::RGB24);
@@ -45,6 +54,15 @@ struct JpegError {
 void jpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 void jpegSilent(j_common_ptr) {}
 
+// libjpeg only warns when the data ends early, whether at the end of the bytes or at a marker
+// in the middle of a scan, and fills the rest of the picture with grey: that is a cut-off
+// photo, not the photo, so it fails at once. Other warnings (stray bytes between markers,
+// which some cameras write) leave a complete picture.
+void jpegWarningIsFatalWhenTruncated(j_common_ptr cinfo, int level) {
+    if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER))
+        jpegErrorExit(cinfo);
+}
+
 // Kept out of the functions that call setjmp, so no object with a destructor lives across it.
 bool decodeJpegInto(const std::vector<std::uint8_t>& bytes, Picture& picture) {
     jpeg_decompress_struct cinfo;
@@ -52,6 +70,7 @@ bool decodeJpegInto(const std::vector<std::uint8_t>& bytes, Picture& picture) {
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.output_message = jpegSilent;
+    err.mgr.emit_message = jpegWarningIsFatalWhenTruncated;
     std::uint8_t* rowsBase = nullptr;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
@@ -60,6 +79,11 @@ bool decodeJpegInto(const std::vector<std::uint8_t>& bytes, Picture& picture) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    // Without scaling the output has the header's size; jpeg_start_decompress allocates for it.
+    if (!WithinBudget(cinfo.image_width, cinfo.image_height, 3)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -118,6 +142,14 @@ bool wellFormed(const Picture& p) {
 }
 
 }  // namespace
+
+bool WithinBudget(std::uint64_t width, std::uint64_t height, int channels) {
+    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return false;
+    std::uint64_t pixels = 0;
+    std::size_t bytes = 0;
+    return !__builtin_mul_overflow(width, height, &pixels) && pixels <= AppConfig::maxPicturePixels() &&
+           !__builtin_mul_overflow(pixels, static_cast<std::uint64_t>(channels), &bytes);
+}
 
 std::optional<Picture> Decode(const std::vector<std::uint8_t>& bytes) {
     if (isPng(bytes)) return decodePng(bytes);

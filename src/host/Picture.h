@@ -28,8 +28,13 @@ struct Picture {
 namespace PictureCodec {
 
 // Decodes PNG or JPEG bytes, told apart by their signature: PNG with an alpha channel gives
-// RGBA, any other picture RGB. None when the bytes are neither or do not decode.
+// RGBA, any other picture RGB. None when the bytes are neither or do not decode whole (a JPEG
+// whose data ends early included), and when the header claims a size outside WithinBudget,
+// which is refused before anything is allocated for the pixels.
 std::optional<Picture> Decode(const std::vector<std::uint8_t>& bytes);
+// Whether a picture of that size may be decoded: both sides at least 1 and at most INT_MAX,
+// width x height at most AppConfig::maxPicturePixels(), and its bytes countable in a size_t.
+bool WithinBudget(std::uint64_t width, std::uint64_t height, int channels);
 // Encodes as PNG (keeping alpha), or as baseline JPEG of the given quality (alpha dropped).
 // Empty on failure.
 std::vector<std::uint8_t> EncodePng(const Picture& picture);

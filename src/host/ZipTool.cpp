@@ -3,13 +3,20 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/AppConfig.h"
 #include "platform/EngineLog.h"
 
 namespace fs = std::filesystem;
@@ -198,6 +205,127 @@ bool finishArchive(zip_t* archive, const std::string& path) {
 
 Filters oneFilter(const std::string& filter) { return std::vector<std::string>{filter}; }
 
+// A descriptor closed when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd& operator=(Fd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// The name's path components, "." and empty steps left out (the name is relative and has no
+// ".." step: isRelativeEntryName).
+std::vector<std::string> componentsOf(const std::string& name) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        std::string part = name.substr(start, end - start);
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The folder of the first count components below base, each made when missing. Every step is
+// opened without following a link: a link already in the target folder (made by an earlier
+// archive or by anybody else) must not carry an entry out of it. Invalid on any failure.
+Fd openFolderBelow(int base, const std::vector<std::string>& parts, std::size_t count) {
+    Fd folder(::fcntl(base, F_DUPFD_CLOEXEC, 0));
+    for (std::size_t i = 0; folder.valid() && i < count; ++i) {
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int next = ::openat(folder.get(), parts[i].c_str(), flags);
+        if (next < 0 && errno == ENOENT && ::mkdirat(folder.get(), parts[i].c_str(), 0777) == 0)
+            next = ::openat(folder.get(), parts[i].c_str(), flags);
+        folder = Fd(next);
+    }
+    return folder;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+enum class Extracted { Done, Failed, OverTotal };
+
+// Writes one file entry to leaf in folder, at most entryLimit bytes and at most what is left
+// of the extraction's total (written counts the bytes of all entries). The size in the
+// archive is checked first, then the bytes as they inflate, since the recorded size may lie.
+// A file that fails is removed, so no cut-off file is left looking like a whole one.
+Extracted extractFile(zip_t* archive, zip_uint64_t index, int folder, const std::string& leaf,
+                      std::uint64_t entryLimit, std::uint64_t totalLimit, std::uint64_t& written,
+                      std::vector<char>& block, std::string& why) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        if (st.size > entryLimit) {
+            why = "larger than an entry may be";
+            return Extracted::Failed;
+        }
+        if (st.size > totalLimit - written) {
+            why = "past the size limit of the extraction";
+            return Extracted::OverTotal;
+        }
+    }
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry) {
+        why = zip_strerror(archive);
+        return Extracted::Failed;
+    }
+    Extracted result = Extracted::Done;
+    Fd out(::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!out.valid()) {
+        why = std::string("cannot write: ") + std::strerror(errno);
+        result = Extracted::Failed;
+    }
+    std::uint64_t size = 0;
+    while (result == Extracted::Done) {
+        const zip_int64_t n = zip_fread(entry, block.data(), block.size());
+        if (n == 0) break;
+        if (n < 0) {
+            why = zip_file_strerror(entry);
+            result = Extracted::Failed;
+        } else if ((size += static_cast<std::uint64_t>(n)) > entryLimit) {
+            why = "larger than an entry may be";
+            result = Extracted::Failed;
+        } else if (size > totalLimit - written) {
+            why = "past the size limit of the extraction";
+            result = Extracted::OverTotal;
+        } else if (!writeAll(out.get(), block.data(), static_cast<std::size_t>(n))) {
+            why = std::string("cannot write: ") + std::strerror(errno);
+            result = Extracted::Failed;
+        }
+    }
+    zip_fclose(entry);
+    if (result == Extracted::Done) {
+        written += size;
+    } else if (out.valid()) {
+        ::unlinkat(folder, leaf.c_str(), 0);
+    }
+    return result;
+}
+
 }  // namespace
 
 bool Zip(const std::string& zipFilesPath, const std::string& toFilePath, const std::string& zipPassword,
@@ -241,62 +369,74 @@ bool ZipFile(const std::string& fileToZip, const std::string& zipedFile, const s
     return added && written;
 }
 
-void UnZip(const std::string& fileToUnZip, const std::string& toDirectoryPath, const std::string& zipPassword,
+bool UnZip(const std::string& fileToUnZip, const std::string& toDirectoryPath, const std::string& zipPassword,
            const std::string& zipFilter) {
-    UnZip(fileToUnZip, toDirectoryPath, zipPassword, oneFilter(zipFilter));
+    return UnZip(fileToUnZip, toDirectoryPath, zipPassword, oneFilter(zipFilter));
 }
 
-void UnZip(const std::string& fileToUnZip, const std::string& toDirectoryPath, const std::string& zipPassword,
+bool UnZip(const std::string& fileToUnZip, const std::string& toDirectoryPath, const std::string& zipPassword,
            const Filters& zipFilters) {
     std::error_code ec;
-    if (!fs::exists(fileToUnZip, ec)) return;
+    if (!fs::exists(fileToUnZip, ec)) return false;
     fs::create_directories(toDirectoryPath, ec);
     int error = 0;
     zip_t* archive = zip_open(fileToUnZip.c_str(), ZIP_RDONLY, &error);
     if (!archive) {
         console("cannot open " + fileToUnZip);
-        return;
+        return false;
+    }
+    // The target folder itself is the caller's and may be reached through a link; below it
+    // nothing is followed. Entry names are taken below it whether or not the path ends in "/".
+    const Fd target(::open(toDirectoryPath.empty() ? "." : toDirectoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!target.valid()) {
+        console("cannot open the folder " + toDirectoryPath);
+        zip_discard(archive);
+        return false;
     }
     if (!zipPassword.empty()) zip_set_default_password(archive, zipPassword.c_str());
+    const std::uint64_t entryLimit = AppConfig::maxUnzipEntryBytes();
+    const std::uint64_t totalLimit = AppConfig::maxUnzipBytes();
+    std::uint64_t written = 0;
+    bool allExtracted = true;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     std::vector<char> block(kExtractBlock);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* rawName = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* rawName = zip_get_name(archive, index, 0);
         if (!rawName) {
             console(zip_strerror(archive));
-            break;
+            allExtracted = false;
+            continue;
         }
         const std::string name = rawName;
         if (name.empty()) continue;
         if (!isRelativeEntryName(name)) {
             console("skipped entry outside the folder: " + name);
+            allExtracted = false;
             continue;
         }
-        const fs::path target = fs::path(toDirectoryPath + name);
-        if (name.back() == '/') {
-            fs::create_directories(target, ec);
+        const std::vector<std::string> parts = componentsOf(name);
+        if (name.back() == '/' || parts.empty()) {
+            if (!openFolderBelow(target.get(), parts, parts.size()).valid()) {
+                console("cannot make the folder " + name);
+                allExtracted = false;
+            }
             continue;
         }
-        if (filteredOut(target.filename().string(), zipFilters)) continue;
-        zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!entry) {
-            console(zip_strerror(archive));
-            break;
-        }
-        fs::create_directories(target.parent_path(), ec);
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        bool failed = !out;
-        zip_int64_t n = 0;
-        while (!failed && (n = zip_fread(entry, block.data(), block.size())) > 0)
-            if (!out.write(block.data(), static_cast<std::streamsize>(n))) failed = true;
-        if (n < 0) failed = true;
-        zip_fclose(entry);
-        if (failed) {
-            console("cannot extract " + name);
-            break;
-        }
+        if (filteredOut(parts.back(), zipFilters)) continue;
+        const Fd folder = openFolderBelow(target.get(), parts, parts.size() - 1);
+        std::string why = "cannot make its folder";
+        const Extracted result =
+            folder.valid()
+                ? extractFile(archive, index, folder.get(), parts.back(), entryLimit, totalLimit, written, block, why)
+                : Extracted::Failed;
+        if (result == Extracted::Done) continue;
+        console("cannot extract " + name + ": " + why);
+        allExtracted = false;
+        if (result == Extracted::OverTotal) break;
     }
     zip_discard(archive);
+    return allExtracted;
 }
 
 }  // namespace ZipTool

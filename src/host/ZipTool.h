@@ -36,14 +36,18 @@ bool ZipFileDictory(const std::string& FolderToZip, const std::string& ZipedFile
 bool ZipFile(const std::string& fileToZip, const std::string& zipedFile, const std::string& zipPassword,
              const Filters& zipFilters);
 
-// Extracts the archive into toDirectoryPath (a folder path ending in "/", created when
-// missing): each entry goes to that path followed directly by its name. Entries whose
-// extension is filtered out are skipped, and so are names that would lead outside the folder
-// (absolute names, ".." steps). Nothing happens when the archive does not exist; errors end
-// the extraction and go to the console.
-void UnZip(const std::string& fileToUnZip, const std::string& toDirectoryPath, const std::string& zipPassword,
+// Extracts the archive into toDirectoryPath (a folder, with or without a final "/", created
+// when missing): each entry goes to that folder followed by its name. Entries whose extension
+// is filtered out are skipped. Refused, with the other entries still extracted: names that
+// would lead outside the folder (absolute names, ".." steps), a path through a link that is
+// already below the folder (nothing below it is followed), and an entry larger than
+// AppConfig::maxUnzipEntryBytes(). The extraction stops when its entries together would pass
+// AppConfig::maxUnzipBytes(). A file that fails is removed, not left cut off. True when every
+// entry that was not filtered out was extracted; false when the archive does not exist (then
+// nothing happens) or cannot be read, or when an entry failed. Failures go to the console.
+bool UnZip(const std::string& fileToUnZip, const std::string& toDirectoryPath, const std::string& zipPassword,
            const std::string& zipFilter);
-void UnZip(const std::string& fileToUnZip, const std::string& toDirectoryPath, const std::string& zipPassword,
+bool UnZip(const std::string& fileToUnZip, const std::string& toDirectoryPath, const std::string& zipPassword,
            const Filters& zipFilters);
 
 }  // namespace ZipTool

@@ -2,15 +2,19 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "data/AppConfig.h"
 #include "data/ConstVar.h"
 #include "data/FileTool.h"
 #include "platform/EngineLog.h"
 #include "platform/MainThread.h"
 #include "platform/Object.h"
+#include "platform/PackagedFiles.h"
 #include "net/WwwTool.h"
 
 namespace HttpUtil {
@@ -72,8 +76,57 @@ std::string errorOf(const std::any& value) {
     return request ? request->error() : std::string();
 }
 
+// A download is stored whole or not at all (a full disk, a file size limit): half a photo or
+// report would be taken for the real one.
+bool storeWhole(const std::string& path, const std::string& bytes) {
+    if (platform::writeFileReplacing(path, bytes)) return true;
+    FileTool::FileLog("File " + path + " could not be written whole (" + std::to_string(bytes.size()) +
+                          " bytes); nothing stored",
+                      LogLevel::Error);
+    return false;
+}
+
 void refuseName(const std::string& name, const std::string& what) {
     FileTool::FileLog("File name " + name + " refused for " + what + ": not a bare file name", LogLevel::Error);
+}
+
+// Why a gzip reply was refused.
+enum class Inflated { Whole, Broken, TooLarge };
+
+// Inflates into out, never past limit bytes: a few kilobytes of a hostile stream can unpack to
+// gigabytes, so the text's room grows only as far as the limit allows.
+Inflated inflateOne(const std::string& bytes, std::uint64_t limit, std::string& out) {
+    out.clear();
+    if (bytes.empty()) return Inflated::Broken;
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return Inflated::Broken;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    char chunk[64 * 1024];
+    int status = Z_OK;
+    bool tooLarge = false;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) break;
+        const std::size_t produced = sizeof chunk - stream.avail_out;
+        if (out.size() + produced > limit) {
+            tooLarge = true;
+            break;
+        }
+        if (out.size() + produced > out.capacity())
+            out.reserve(static_cast<std::size_t>(
+                std::min<std::uint64_t>(limit, std::max(out.capacity() * 2, out.size() + produced))));
+        out.append(chunk, produced);
+    }
+    // Complete means the stream's own end (its check value read and right) and nothing after
+    // it: a stream cut short stops with Z_BUF_ERROR, a damaged one with Z_DATA_ERROR.
+    const bool complete = !tooLarge && status == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    if (complete) return Inflated::Whole;
+    out = std::string();
+    return tooLarge ? Inflated::TooLarge : Inflated::Broken;
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes) {
@@ -150,14 +203,20 @@ platform::Routine postDataSyncGzip(std::string url, std::string body, VeskCallBa
         co_await platform::endOfFrame();
     }
     std::string result;
+    const Inflated inflated =
+        failed(*request) ? Inflated::Broken : inflateOne(request->data(), AppConfig::maxReplyBytes(), result);
     if (failed(*request)) {
         FileTool::FileLog(request->error(), LogLevel::Error);
         result = code(*request);
-    } else if (auto text = Gunzip(request->data())) {
-        result = std::move(*text);
+    } else if (inflated == Inflated::Whole) {
         FileTool::FileLog(TimingEntry(start, DateTime::now(), "postDataSync", CharacterCount(request->data()), url),
                           LogLevel::Info, true);
         FileTool::FileLog(std::to_string(request->data().size()) + "**" + url, LogLevel::Debug);
+    } else if (inflated == Inflated::TooLarge) {
+        FileTool::FileLog("The reply of " + url + " inflates to more than max_reply_bytes (" +
+                              std::to_string(AppConfig::maxReplyBytes()) + " bytes)",
+                          LogLevel::Error);
+        result = std::string(ConstVar::NetWorkErrorStr);
     } else {
         // A reply that does not inflate completely is no usable answer: half a table list
         // must never be merged as if it were the whole.
@@ -227,9 +286,19 @@ void downAttachmentDataAsync(const std::string& url, const std::string& attachDi
         host(), url,
         [=](std::any handler) {
             const auto texture = std::any_cast<std::shared_ptr<const DownloadHandlerTexture>>(handler);
-            FileTool::FileWriteImagePhone(path, texture->data);
-            if (!thumbnail.empty() && gThumbnailWriter)
-                gThumbnailWriter(texture->data, thumbnail, texture->width, texture->height, kThumbnailSize);
+            if (!storeWhole(path, texture->data)) {
+                if (failCallback) failCallback(fileName);
+                return;
+            }
+            // The photo is what the user took and is stored; the thumbnail only spares the
+            // lists the full picture. One that cannot be written is left out, never left half.
+            if (!thumbnail.empty() && gThumbnailWriter &&
+                !gThumbnailWriter(texture->data, thumbnail, texture->width, texture->height, kThumbnailSize)) {
+                std::error_code ec;
+                std::filesystem::remove(thumbnail, ec);
+                FileTool::FileLog("File " + thumbnail + " could not be written; the photo is kept without it",
+                                  LogLevel::Error);
+            }
             if (successCallback) successCallback(fileName);
             FileTool::FileLog("File " + fileName + " download success", LogLevel::Debug);
         },
@@ -254,7 +323,10 @@ void downPDFAttachmentDataAsync(const std::string& url, const std::string& attac
     WwwTool::RequestUrl(
         host(), url,
         [=](std::any request) {
-            FileTool::SaveFile(path, requestOf(request)->data());
+            if (!storeWhole(path, requestOf(request)->data())) {
+                if (failCallback) failCallback(fileName);
+                return;
+            }
             if (successCallback) successCallback(fileName);
             FileTool::FileLog("File " + fileName + " download success", LogLevel::Debug);
         },
@@ -341,26 +413,8 @@ bool IsBareFileName(const std::string& name) {
 }
 
 std::optional<std::string> Gunzip(const std::string& bytes) {
-    if (bytes.empty()) return std::nullopt;
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
     std::string out;
-    char chunk[64 * 1024];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) break;
-        out.append(chunk, sizeof chunk - stream.avail_out);
-    }
-    // Complete means the stream's own end (its check value read and right) and nothing after
-    // it: a stream cut short stops with Z_BUF_ERROR, a damaged one with Z_DATA_ERROR.
-    const bool complete = status == Z_STREAM_END && stream.avail_in == 0;
-    inflateEnd(&stream);
-    if (!complete) return std::nullopt;
+    if (inflateOne(bytes, AppConfig::maxReplyBytes(), out) != Inflated::Whole) return std::nullopt;
     return out;
 }
 

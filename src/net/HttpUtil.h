@@ -28,9 +28,10 @@
 // the host (setHost).
 //
 // A text request's callback runs exactly once, with the reply text or, in place of a body,
-// "2" (the server answered 400 or above) or "3" (no usable answer: no connection, name
-// resolution, a refused certificate, a time-out, a reply cut short, or a gzip reply that is
-// not one complete gzip stream). Nothing is retried and no authentication header is sent.
+// "2" (the server answered with a status outside 200-299: redirects are not followed) or "3"
+// (no usable answer: no connection, name resolution, a refused certificate, a time-out, a
+// reply cut short, or a gzip reply that is not one complete gzip stream or would inflate past
+// AppConfig::maxReplyBytes()). Nothing is retried and no authentication header is sent.
 // Main thread only.
 namespace HttpUtil {
 
@@ -81,12 +82,15 @@ platform::Routine ShowDownloadProgress(std::shared_ptr<WebRequest> webRequest,
 // logged, so nothing is read or written outside its folder.
 
 // GET of a photo: the bytes to attachDir/<name> and the thumbnail <stem>_small<ext> beside
-// it, then successCallback(name). A failure, or a reply that is no picture, writes nothing
-// and calls failCallback(name).
+// it, then successCallback(name). A failure, a reply that is no picture, or a photo that
+// cannot be written whole (through a temporary beside it, renamed when complete) leaves no
+// new file and calls failCallback(name). A thumbnail that cannot be written is left out and
+// logged; the photo is still a success.
 void downAttachmentDataAsync(const std::string& url, const std::string& attachDir,
                              VeskCallBack::CallBackByOneString successCallback,
                              VeskCallBack::CallBackByOneString failCallback);
-// GET of a file (the report PDF) to attachDir/<name>, no thumbnail.
+// GET of a file (the report PDF) to attachDir/<name>, no thumbnail; stored whole or not at all
+// like the photo.
 void downPDFAttachmentDataAsync(const std::string& url, const std::string& attachDir,
                                 VeskCallBack::CallBackByOneString successCallback,
                                 VeskCallBack::CallBackByOneString failCallback);
@@ -108,7 +112,8 @@ platform::Routine upload(std::string url, WWWForm wwwForm, std::string filename,
 // ---- Helpers the operations above share
 // Not empty, no "/" or "\", no "..", no control characters.
 bool IsBareFileName(const std::string& name);
-// The one gzip stream that bytes must be, inflated; none when they are not exactly that.
+// The one gzip stream that bytes must be, inflated; none when they are not exactly that or
+// would inflate past AppConfig::maxReplyBytes() (inflating stops there).
 std::optional<std::string> Gunzip(const std::string& bytes);
 // The success entry: "==>method {5} from {0:HH:mm:ss} to {1:HH:mm:ss} used {2}min and {3}s at
 // scene {4},\r\ndownload {6} data from {7}", with the minutes and seconds components of the

@@ -1,5 +1,6 @@
 #include "net/ImageCheck.h"
 
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -10,20 +11,25 @@
 #include <jerror.h>
 #include <png.h>
 
+#include "data/AppConfig.h"
+
 namespace ImageCheck {
 namespace {
 
-// A decoded picture is held whole for the PNG check; beyond this it is not one the app could
-// show either, and the check must not take the device's memory for it.
-constexpr unsigned long long kMaxPixels = 64ull * 1024 * 1024;
+// The image helpers' budget: a picture they would refuse is no picture the app can show, and
+// the check must not take the device's memory for it either. Asked of the header, before
+// anything is allocated for the pixels.
+bool withinBudget(unsigned long long width, unsigned long long height) {
+    return width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX &&
+           width * height <= AppConfig::maxPicturePixels();
+}
 
 bool decodePng(const std::string& bytes, Size& size) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-    if (image.width == 0 || image.height == 0 ||
-        static_cast<unsigned long long>(image.width) * image.height > kMaxPixels) {
+    if (!withinBudget(image.width, image.height)) {
         png_image_free(&image);
         return false;
     }
@@ -39,16 +45,17 @@ bool decodePng(const std::string& bytes, Size& size) {
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
-    bool truncated;
 };
 
 void jpegFatal(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
 
-// libjpeg fills a picture whose data ends early with grey and only warns; a cut-off download
-// is not the photo, so that warning counts as a failure. Other warnings (stray bytes between
-// markers, which some cameras write) leave a complete picture.
+// libjpeg fills a picture whose data ends early with grey and only warns, whether the bytes
+// run out or a marker comes in the middle of a scan; a cut-off download is not the photo, so
+// that warning fails the check at once. Other warnings (stray bytes between markers, which
+// some cameras write) leave a complete picture.
 void jpegMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegErrors*>(info->err)->truncated = true;
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
+        jpegFatal(info);
 }
 
 // Plain C types only between setjmp and a longjmp out of libjpeg: nothing with a destructor.
@@ -58,7 +65,6 @@ bool decodeJpeg(const unsigned char* data, unsigned long length, int* width, int
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jpegFatal;
     errors.manager.emit_message = jpegMessage;
-    errors.truncated = false;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -66,6 +72,10 @@ bool decodeJpeg(const unsigned char* data, unsigned long length, int* width, int
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, const_cast<unsigned char*>(data), length);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    if (!withinBudget(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -77,7 +87,7 @@ bool decodeJpeg(const unsigned char* data, unsigned long length, int* width, int
     jpeg_finish_decompress(&info);
     *width = static_cast<int>(info.output_width);
     *height = static_cast<int>(info.output_height);
-    const bool complete = !errors.truncated && *width > 0 && *height > 0;
+    const bool complete = *width > 0 && *height > 0;
     jpeg_destroy_decompress(&info);
     return complete;
 }

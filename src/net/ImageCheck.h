@@ -13,7 +13,8 @@ struct Size {
 
 // The picture's size when the bytes decode completely as PNG or JPEG (told apart by their
 // signature, not by a file name); none for anything else, a truncated or damaged picture
-// included.
+// included, and a picture whose header claims more pixels than AppConfig::maxPicturePixels()
+// (refused from the header, before anything is decoded).
 std::optional<Size> decodedSize(const std::string& bytes);
 
 }  // namespace ImageCheck

@@ -215,6 +215,13 @@ void WebRequest::SendWebRequest() {
     // connection closes before any byte of the answer, and the server may have acted on the
     // first one already (a booking added twice); requests are never repeated here.
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A transfer taken off while its name lookup runs (its owner went, the app quits, or its
+    // time-out came first) would otherwise wait for the resolver thread to return, which
+    // takes as long as the system's resolver likes: the frame, or the quit, stalls for
+    // seconds. With this the thread is left to finish and clean up after itself.
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+#endif
     if (timeout > 0) {
         const double ms = std::max(1.0, std::round(timeout * 1000.0 * gTimeoutScale));
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
@@ -259,7 +266,12 @@ void WebRequest::finish(int curlCode) {
         fail(Result::ConnectionError, why);
         return;
     }
-    if (responseCode_ >= 400) {
+    // Redirects are not followed, so a 3xx reply's body is not the answer; any status
+    // outside 2xx is the server's refusal. A file:// address has no status at all.
+    const char* scheme = nullptr;
+    curl_easy_getinfo(native_->easy, CURLINFO_SCHEME, &scheme);
+    const bool http = scheme && (curl_strequal(scheme, "https") || curl_strequal(scheme, "http"));
+    if (http && (responseCode_ < 200 || responseCode_ > 299)) {
         fail(Result::ProtocolError, "HTTP/1.1 " + std::to_string(responseCode_));
         return;
     }

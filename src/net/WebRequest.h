@@ -88,7 +88,8 @@ public:
     // No usable answer: no connection, name resolution, TLS failure (a refused certificate
     // included), time-out, a reply cut short.
     bool isNetworkError() const { return result_ == Result::ConnectionError; }
-    // The server answered with a status of 400 or more, and the reply arrived whole.
+    // The server answered with a status outside 200-299 (a redirect too: none is followed),
+    // and the reply arrived whole.
     bool isHttpError() const { return result_ == Result::ProtocolError; }
     // Why the request failed; "" after a success.
     const std::string& error() const { return error_; }

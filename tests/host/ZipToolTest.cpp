@@ -3,6 +3,9 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "data/AppConfig.h"
 #include "host/ZipTool.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +69,26 @@ std::vector<std::string> names(const std::vector<Entry>& entries) {
     return out;
 }
 
+// An archive made elsewhere, entries in the order given; a name ending in "/" is a folder.
+void makeArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, body] : entries) {
+        if (!name.empty() && name.back() == '/') {
+            ASSERT_GE(zip_dir_add(z, name.c_str(), 0), 0);
+            continue;
+        }
+        // Copied, so the archive owns what it writes at zip_close.
+        void* copy = std::malloc(body.size() + 1);
+        std::memcpy(copy, body.data(), body.size());
+        const zip_int64_t i = zip_file_add(z, name.c_str(), zip_source_buffer(z, copy, body.size(), 1), 0);
+        ASSERT_GE(i, 0);
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 9);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
 uint32_t crcOf(const std::string& bytes) {
     return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
@@ -83,7 +107,10 @@ protected:
         write("temp/README", "no extension");
         write("temp/sub/inner.txt", "inner");
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override {
+        AppConfig::resetInputLimits();
+        fs::remove_all(root_);
+    }
 
     std::string path(const std::string& relative) const { return (root_ / relative).string(); }
     void write(const std::string& relative, const std::string& bytes) const {
@@ -244,6 +271,139 @@ TEST_F(ZipToolTest, UnZipRestoresTheTreeAndKeepsEntriesInsideTheFolder) {
     // A missing archive does nothing, not even the target folder.
     ZipTool::UnZip(path("nothing.zip"), path("never") + "/", "", ZipTool::Filters{});
     EXPECT_FALSE(fs::exists(path("never")));
+}
+
+// A zip bomb: highly compressible zeros that inflate far past the cap. The extraction stops
+// there, leaves no cut-off file and says it failed; what came before the bomb is kept.
+TEST_F(ZipToolTest, UnZipStopsAtTheSizeLimits) {
+    const std::string zeros(16 << 20, '\0');  // 16 MiB in about 16 kB of archive
+    makeArchive(path("bomb.zip"), {{"first.txt", "kept"}, {"bomb.bin", zeros}, {"after.txt", "after"}});
+    ASSERT_LT(fs::file_size(path("bomb.zip")), 1u << 20);
+    struct Case {
+        const char* what;
+        std::uint64_t total, entry;
+        bool afterExtracted;  // the entry after the bomb
+    };
+    const std::vector<Case> cases = {
+        {"over the limit of one entry: the others still come out", 1ull << 30, 1 << 20, true},
+        {"over the limit of the whole extraction: it stops there", 1 << 20, 1ull << 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppConfig::setUnzipLimits(c.total, c.entry);
+        const std::string out = path("bombed");
+        fs::remove_all(out);
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ZipTool::UnZip(path("bomb.zip"), out + "/", "", ZipTool::Filters{}));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+        EXPECT_EQ(read(out + "/first.txt"), "kept");
+        EXPECT_FALSE(fs::exists(out + "/bomb.bin"));
+        EXPECT_EQ(fs::exists(out + "/after.txt"), c.afterExtracted);
+    }
+    // At the limits exactly, everything comes out.
+    AppConfig::setUnzipLimits(zeros.size() + 4 + 5, zeros.size());
+    EXPECT_TRUE(ZipTool::UnZip(path("bomb.zip"), path("whole") + "/", "", ZipTool::Filters{}));
+    EXPECT_EQ(fs::file_size(path("whole/bomb.bin")), zeros.size());
+    AppConfig::setUnzipLimits(zeros.size() + 4 + 4, zeros.size());
+    EXPECT_FALSE(ZipTool::UnZip(path("bomb.zip"), path("nearly") + "/", "", ZipTool::Filters{}));
+    EXPECT_FALSE(fs::exists(path("nearly/after.txt")));
+
+    // An archive whose recorded size lies is stopped by the bytes as they inflate.
+    makeArchive(path("liar.zip"), {{"bomb.bin", zeros}});
+    std::string liar = read(path("liar.zip"));
+    const auto central = liar.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    for (const std::size_t sizeField : {std::size_t(22), central + 24}) liar.replace(sizeField, 4, std::string("\x10\0\0\0", 4));
+    write("liar.zip", liar);
+    AppConfig::setUnzipLimits(1ull << 30, 1 << 20);
+    EXPECT_FALSE(ZipTool::UnZip(path("liar.zip"), path("lied") + "/", "", ZipTool::Filters{}));
+    EXPECT_FALSE(fs::exists(path("lied/bomb.bin")));
+}
+
+// One bad entry among good ones: every good one is extracted and the result says not all were.
+TEST_F(ZipToolTest, UnZipReportsABadEntryAndStillExtractsTheGoodOnes) {
+    fs::create_directories(path("outside"));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool allExtracted;
+    };
+    const std::vector<Case> cases = {
+        {"all good", {{"a.txt", "a"}, {"dir/", ""}, {"dir/b.txt", "b"}}, true},
+        {"a name climbing out", {{"a.txt", "a"}, {"../escaped.txt", "x"}, {"dir/b.txt", "b"}}, false},
+        {"an absolute name", {{"a.txt", "a"}, {"/abs.txt", "x"}, {"dir/b.txt", "b"}}, false},
+        {"a file where a folder must go", {{"a.txt", "a"}, {"a.txt/c.txt", "x"}, {"dir/b.txt", "b"}}, false},
+        {"only filtered out entries skipped", {{"a.txt", "a"}, {"skip.log", "x"}, {"dir/b.txt", "b"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeArchive(path("mixed.zip"), c.entries);
+        const std::string out = path("outside/mixed");
+        fs::remove_all(out);
+        EXPECT_EQ(ZipTool::UnZip(path("mixed.zip"), out + "/", "", std::string(".log")), c.allExtracted);
+        EXPECT_EQ(read(out + "/a.txt"), "a");
+        EXPECT_EQ(read(out + "/dir/b.txt"), "b");
+        EXPECT_FALSE(fs::exists(path("outside/escaped.txt")));
+        EXPECT_FALSE(fs::exists(out + "/skip.log"));
+    }
+    // An entry that cannot be read (no password given) is a failure too.
+    ASSERT_TRUE(ZipTool::Zip(path("temp") + "/", path("secret.zip"), "pa55", ZipTool::Filters{}));
+    EXPECT_FALSE(ZipTool::UnZip(path("secret.zip"), path("nopass") + "/", "", ZipTool::Filters{}));
+    EXPECT_TRUE(ZipTool::UnZip(path("secret.zip"), path("pass") + "/", "pa55", ZipTool::Filters{}));
+    // A missing archive, or bytes that are no archive.
+    EXPECT_FALSE(ZipTool::UnZip(path("nothing.zip"), path("never") + "/", "", ZipTool::Filters{}));
+    write("junk.zip", "not an archive");
+    EXPECT_FALSE(ZipTool::UnZip(path("junk.zip"), path("junk") + "/", "", ZipTool::Filters{}));
+}
+
+TEST_F(ZipToolTest, UnZipTakesADestinationWithoutAFinalSlashAsAFolder) {
+    makeArchive(path("plain.zip"), {{"ok.txt", "ok"}, {"sub/in.txt", "in"}});
+    EXPECT_TRUE(ZipTool::UnZip(path("plain.zip"), path("dest"), "", ZipTool::Filters{}));
+    EXPECT_EQ(read(path("dest/ok.txt")), "ok");
+    EXPECT_EQ(read(path("dest/sub/in.txt")), "in");
+    EXPECT_FALSE(fs::exists(path("destok.txt")));
+    EXPECT_FALSE(fs::exists(path("destsub")));
+}
+
+// Links already in the target folder (left by an earlier archive, or put there by anybody)
+// are never followed: nothing is written, made or truncated outside the folder.
+TEST_F(ZipToolTest, UnZipNeverFollowsALinkInTheTargetFolder) {
+    write("outside/victim.txt", "untouched");
+    const std::string out = path("links");
+    fs::create_directories(out + "/real");
+    fs::create_directory_symlink(path("outside"), out + "/a");
+    fs::create_directory_symlink(path("outside"), out + "/real/deeper");
+    fs::create_symlink(path("outside/victim.txt"), out + "/victim.txt");
+    fs::create_symlink(path("outside/nothing-yet.txt"), out + "/dangling.txt");
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string outside;  // what must not appear outside
+    };
+    const std::vector<Case> cases = {
+        {"a file through a linked folder", "a/b.txt", "outside/b.txt"},
+        {"a file through a linked folder further down", "real/deeper/c.txt", "outside/c.txt"},
+        {"a folder through a linked folder", "a/made/", "outside/made"},
+        {"a file through a linked folder that is then made", "a/new/d.txt", "outside/new"},
+        {"a file onto a link to a file", "victim.txt", ""},
+        {"a file onto a dangling link", "dangling.txt", "outside/nothing-yet.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeArchive(path("link.zip"), {{"first.txt", "1"}, {c.name, "overwritten"}, {"last.txt", "2"}});
+        EXPECT_FALSE(ZipTool::UnZip(path("link.zip"), out + "/", "", ZipTool::Filters{}));
+        if (!c.outside.empty()) {
+            EXPECT_FALSE(fs::exists(path(c.outside)));
+        }
+        EXPECT_EQ(read(path("outside/victim.txt")), "untouched");
+        EXPECT_TRUE(fs::is_symlink(out + "/victim.txt"));
+        EXPECT_EQ(read(out + "/first.txt"), "1");
+        EXPECT_EQ(read(out + "/last.txt"), "2");
+    }
+    // The target folder itself may be reached through a link: it is the caller's choice.
+    fs::create_directory_symlink(path("outside"), path("via-link"));
+    EXPECT_TRUE(ZipTool::UnZip(path("link.zip"), path("via-link") + "/", "", ZipTool::Filters{}));
+    EXPECT_EQ(read(path("outside/first.txt")), "1");
 }
 
 }  // namespace

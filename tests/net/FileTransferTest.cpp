@@ -1,6 +1,8 @@
 #include <png.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -32,6 +34,29 @@ std::string pngPicture(int width, int height) {
     out.resize(size);
     return out;
 }
+
+// Lowers the process's file size limit while it lives, as a full disk would stop a write:
+// a write past it fails with EFBIG (SIGXFSZ ignored, so the process goes on).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 struct Calls {
     std::vector<std::string> succeeded;
@@ -278,4 +303,116 @@ TEST(ImageCheckTest, OnlyWholePngAndJpegPicturesDecode) {
     EXPECT_FALSE(ImageCheck::decodedSize(jpeg.substr(0, jpeg.size() - 40)));
     EXPECT_FALSE(ImageCheck::decodedSize("GIF89a......"));
     EXPECT_FALSE(ImageCheck::decodedSize(std::string("\xFF\xD8\xFF", 3)));
+}
+
+TEST_F(FileTransferTest, ADownloadThatCannotBeWrittenWholeIsAFailureAndLeavesNothing) {
+    const std::string photo = fleet::makeJpegPhoto(1024, 768, 6);
+    std::string pdf = fleet::makePdf("Inspection report", {"T-101", "no defects"});
+    pdf += "%" + std::string(200 * 1024, 'x') + "\n";  // well past 64 KB
+    const struct {
+        const char* what;
+        bool isPhoto;
+        const std::string& bytes;
+        rlim_t limit;
+        bool logged;  // the log file itself is under the limit too
+    } cases[] = {
+        {"a photo on a full disk", true, photo, 0, false},
+        {"a photo cut by the file size limit", true, photo, 24 * 1024, true},
+        {"a report PDF cut at 64 KB", false, pdf, 64 * 1024, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.bytes.size(), c.limit + 4096);
+        calls_ = {};
+        const std::string name = "full" + std::to_string(n++) + (c.isPhoto ? "photo.jpg" : "report.pdf");
+        model().putFile(c.isPhoto ? FileKind::Attachment : FileKind::ExportedPdf, name, c.bytes);
+        {
+            FileSizeLimit limit(c.limit);
+            if (c.isPhoto)
+                HttpUtil::downAttachmentDataAsync(QorApi::downloadAttachDataUrl + name, attachments_, onSuccess(),
+                                                  onFailure());
+            else
+                HttpUtil::downPDFAttachmentDataAsync(QorApi::downloadPDFAttachDataUrl + "ExportedPdf/" + name,
+                                                     attachments_, onSuccess(), onFailure());
+            ASSERT_TRUE(runUntilIdle());
+        }
+        EXPECT_EQ(calls_.failed, std::vector<std::string>{name});
+        EXPECT_TRUE(calls_.succeeded.empty());
+        EXPECT_FALSE(exists(attachments_ + name)) << "no partial file in its place";
+        EXPECT_FALSE(exists(attachments_ + name + ".part"));
+        if (c.logged) {
+            const std::string entry = ":Error\r\n      message => File " + attachments_ + name;
+            EXPECT_NE(appLog().find(entry + " could not be written whole"), std::string::npos)
+                << appLog();
+        }
+    }
+    EXPECT_TRUE(thumbnails_.empty()) << "no thumbnail of a photo that was not stored";
+}
+
+TEST_F(FileTransferTest, AThumbnailThatCannotBeWrittenLeavesThePhotoStoredAndNoHalfThumbnail) {
+    // The image helpers' writer: the old thumbnail goes, the new one is written through
+    // FileWriteImagePhone, and it is there or not. This one is larger than the limit.
+    HttpUtil::setThumbnailWriter([](const std::string&, const std::string& path, int, int, int) {
+        std::filesystem::remove(path);
+        FileTool::FileWriteImagePhone(path, std::string(64 * 1024, 't'));
+        return std::filesystem::exists(path);
+    });
+    const std::string photo = fleet::makeJpegPhoto(64, 48, 7);
+    ASSERT_LT(photo.size(), 16u * 1024);
+    model().putFile(FileKind::Attachment, "thumbphoto.jpg", photo);
+    {
+        FileSizeLimit limit(16 * 1024);
+        HttpUtil::downAttachmentDataAsync(QorApi::downloadAttachDataUrl + "thumbphoto.jpg", attachments_, onSuccess(),
+                                          onFailure());
+        ASSERT_TRUE(runUntilIdle());
+    }
+    EXPECT_EQ(calls_.succeeded, std::vector<std::string>{"thumbphoto.jpg"}) << "the photo is what counts";
+    EXPECT_EQ(readFile(attachments_ + "thumbphoto.jpg"), photo);
+    EXPECT_FALSE(exists(attachments_ + "thumbphoto_small.jpg")) << "no half thumbnail";
+    EXPECT_FALSE(exists(attachments_ + "thumbphoto_small.jpg.part"));
+    const std::string entry = ":Error\r\n      message => File " + attachments_ + "thumbphoto_small.jpg";
+    EXPECT_NE(appLog().find(entry + " could not be written"), std::string::npos)
+        << appLog();
+}
+
+TEST_F(FileTransferTest, RedirectsAndOtherStatusesOutside2xxAreFailures) {
+    const std::string photo = fleet::makeJpegPhoto(32, 24, 8);
+    model().putFile(FileKind::Attachment, "redirphoto.jpg", photo);
+    model().putFile(FileKind::ExportedPdf, "redir.pdf", fleet::makePdf("Report", {"T-1"}));
+    writeFile(attachments_ + "redirup.jpg", photo);
+    const std::string pdfFolder = FileTool::GetDirPath("inspectionreport/");
+    for (int status : {302, 304, 399}) {
+        SCOPED_TRACE(status);
+        calls_ = {};
+        server().faults().script("Attachments", Fault::httpStatus(status));
+        server().faults().script("ExportedPdf", Fault::httpStatus(status));
+        server().faults().script("postattachdata", Fault::httpStatus(status), 2);
+        server().faults().script("getsyncdate", Fault::httpStatus(status));
+        HttpUtil::downAttachmentDataAsync(QorApi::downloadAttachDataUrl + "redirphoto.jpg", attachments_, onSuccess(),
+                                          onFailure());
+        HttpUtil::downPDFAttachmentDataAsync(QorApi::downloadPDFAttachDataUrl + "ExportedPdf/redir.pdf", pdfFolder,
+                                             onSuccess(), onFailure());
+        HttpUtil::uploadAttachmentDataAsync1(QorApi::uploadAttachmentDataUrl, attachments_, "redirup.jpg", onSuccess(),
+                                             onFailure());
+        WWWForm form;
+        form.AddBinaryData("file", photo, "redirup2.jpg");
+        host_->startRoutine(HttpUtil::upload(QorApi::uploadAttachmentDataUrl, form, "redirup2.jpg", onSuccess(),
+                                             onFailure()));
+        // WwwTool's plain GET, as the seed download and the reachability probe use it.
+        host_->startRoutine(WwwTool::RequestUrl(
+            QorApi::systimeUrl, [this](std::any) { calls_.succeeded.push_back("get"); },
+            [this](std::any request) {
+                EXPECT_TRUE(std::any_cast<std::shared_ptr<WebRequest>>(request)->isHttpError());
+                calls_.failed.push_back("get");
+            }));
+        ASSERT_TRUE(runUntilIdle());
+        EXPECT_TRUE(calls_.succeeded.empty()) << ::testing::PrintToString(calls_.succeeded);
+        std::sort(calls_.failed.begin(), calls_.failed.end());
+        EXPECT_EQ(calls_.failed,
+                  (std::vector<std::string>{"get", "redir.pdf", "redirphoto.jpg", "redirup.jpg", "redirup2.jpg"}));
+        EXPECT_FALSE(exists(attachments_ + "redirphoto.jpg"));
+        EXPECT_FALSE(exists(pdfFolder + "redir.pdf"));
+    }
+    EXPECT_NE(appLog().find("upload fail,HTTP/1.1 302"), std::string::npos);
 }

@@ -1,6 +1,10 @@
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <boost/json.hpp>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 
 #include "ServerApiTest.h"
 #include "data/AppTool.h"
@@ -34,6 +38,45 @@ struct Outcome {
     std::string echoedBody;
     int progressCalls = 0;
 };
+
+// A valid gzip stream of mebibytes MiB of zeros, made without compressing them all: a MiB
+// compressed on its own and flushed to a byte boundary is a run of deflate blocks that can be
+// repeated, and zlib combines the check values.
+std::string gzipBomb(unsigned mebibytes) {
+    const std::string zeros(1 << 20, '\0');
+    auto deflateRaw = [](const std::string& input, int flush) {
+        z_stream s{};
+        deflateInit2(&s, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+        std::string out(deflateBound(&s, input.size()) + 64, '\0');
+        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        s.avail_in = static_cast<uInt>(input.size());
+        s.next_out = reinterpret_cast<Bytef*>(out.data());
+        s.avail_out = static_cast<uInt>(out.size());
+        deflate(&s, flush);
+        out.resize(s.total_out);
+        deflateEnd(&s);
+        return out;
+    };
+    const std::string block = deflateRaw(zeros, Z_FULL_FLUSH);
+    const uLong blockCrc = crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
+    std::string out("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+    uLong crc = 0;
+    for (unsigned i = 0; i < mebibytes; ++i) {
+        out += block;
+        crc = i == 0 ? blockCrc : crc32_combine(crc, blockCrc, static_cast<z_off_t>(zeros.size()));
+    }
+    out += deflateRaw("", Z_FINISH);
+    const std::uint64_t size = std::uint64_t{mebibytes} << 20;
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((crc >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((size >> (8 * i)) & 0xff);
+    return out;
+}
+
+long peakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 std::string vehicleDownloadBody() {
     return JsonModel::GetListString<AppGetData2>({AppGetData2("vehicle", "", "driver1")});
@@ -143,6 +186,10 @@ TEST_F(HttpTransportTest, EveryKindAnswersTheReplyOrACodeExactlyOnce) {
         {"success", std::nullopt, nullptr},
         {"404", Fault::httpStatus(404), "2"},
         {"500", Fault::httpStatus(500), "2"},
+        // Redirects are not followed: their body is not the answer.
+        {"302", Fault::httpStatus(302), "2"},
+        {"304", Fault::httpStatus(304), "2"},
+        {"399", Fault::httpStatus(399), "2"},
         {"connection dropped before a reply", Fault::drop(), "3"},
         {"reply cut short", Fault::truncatedBody(), "3"},
     };
@@ -167,6 +214,7 @@ TEST_F(HttpTransportTest, EveryKindAnswersTheReplyOrACodeExactlyOnce) {
     const std::string log = appLog();
     EXPECT_NE(log.find(":Error\r\n      message => HTTP/1.1 404"), std::string::npos);
     EXPECT_NE(log.find(":Error\r\n      message => HTTP/1.1 500"), std::string::npos);
+    EXPECT_NE(log.find(":Error\r\n      message => HTTP/1.1 302"), std::string::npos);
     EXPECT_NE(log.find("Server returned nothing"), std::string::npos) << log;
     EXPECT_NE(log.find("Transferred a partial file"), std::string::npos);
 }
@@ -355,4 +403,95 @@ TEST(HttpHelpers, GunzipTakesExactlyOneWholeStream) {
     EXPECT_FALSE(HttpUtil::Gunzip(gzip(rows).substr(0, 20)));
     EXPECT_FALSE(HttpUtil::Gunzip(rows));
     EXPECT_FALSE(HttpUtil::Gunzip(""));
+}
+
+TEST_F(HttpTransportTest, AGzipReplyInflatesNoFurtherThanTheCap) {
+    // The server compresses the text of a Body fault on the gzip endpoint.
+    const struct {
+        const char* what;
+        std::uint64_t cap;
+        std::size_t inflated;
+        bool answered;
+    } cases[] = {
+        {"just below the cap", 100'000, 99'999, true},
+        {"exactly the cap", 100'000, 100'000, true},
+        {"one byte over", 100'000, 100'001, false},
+        {"far over", 100'000, 8 << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppConfig::setMaxReplyBytes(c.cap);
+        const std::string text(c.inflated, 'r');
+        server().faults().script("getsynchrodata5", Fault::body(text));
+        const auto out = run(Kind::Gzip);
+        EXPECT_EQ(out->calls, 1);
+        if (c.answered) {
+            EXPECT_EQ(out->reply, text);
+        } else {
+            EXPECT_EQ(out->reply, "3");
+        }
+    }
+    EXPECT_NE(appLog().find(":Error\r\n      message => The reply of " + QorApi::downloadDataUrl5 +
+                            " inflates to more than max_reply_bytes (100000 bytes)"),
+              std::string::npos)
+        << appLog();
+}
+
+TEST(HttpHelpers, AGzipBombStopsAtTheCapQuicklyAndSmall) {
+    const std::string bomb = gzipBomb(2048);  // 2 GiB of zeros in about 2 MB
+    ASSERT_LT(bomb.size(), 4u << 20);
+    {
+        // A stream of the same making that fits is whole: the bomb is a valid stream.
+        const auto small = HttpUtil::Gunzip(gzipBomb(3));
+        ASSERT_TRUE(small);
+        EXPECT_EQ(*small, std::string(3u << 20, '\0'));
+    }
+    const struct {
+        const char* what;
+        std::uint64_t cap;
+        long residentKbAtMost;  // growth of the peak resident size
+    } cases[] = {
+        {"a small cap", 1u << 20, 32 * 1024},
+        {"the default cap", 0, 1024 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.cap) AppConfig::setMaxReplyBytes(c.cap);
+        else AppConfig::resetServerSettings();
+        const long before = peakResidentKb();
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_FALSE(HttpUtil::Gunzip(bomb));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+        EXPECT_LT(peakResidentKb() - before, c.residentKbAtMost);
+    }
+    AppConfig::resetServerSettings();
+    EXPECT_EQ(AppConfig::maxReplyBytes(), 256u << 20);
+}
+
+TEST(HttpHelpers, TheReplyCapIsASettingOfTheConfigurationFile) {
+    const std::string path = ::testing::TempDir() + "vi-reply-cap-" + std::to_string(::getpid()) + ".conf";
+    const struct {
+        const char* line;
+        bool accepted;
+        std::uint64_t cap;
+    } cases[] = {
+        {"max_reply_bytes = 1048576", true, 1u << 20},
+        {"max_reply_bytes = 0", false, 256u << 20},
+        {"max_reply_bytes = -5", false, 256u << 20},
+        {"max_reply_bytes = 1e6", false, 256u << 20},
+        {"max_reply_bytes = 12 MB", false, 256u << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        AppConfig::resetServerSettings();
+        std::ofstream(path) << "# the transport\n" << c.line << "\n";
+        const std::string refused = AppConfig::Load(path);
+        EXPECT_EQ(refused.empty(), c.accepted) << refused;
+        if (!c.accepted) {
+            EXPECT_NE(refused.find("max_reply_bytes"), std::string::npos) << refused;
+        }
+        EXPECT_EQ(AppConfig::maxReplyBytes(), c.cap);
+    }
+    std::remove(path.c_str());
+    AppConfig::resetServerSettings();
 }

@@ -2,6 +2,7 @@
 #include "fleet-server/FleetServer.h"
 #include "fleet-server/HttpGlue.h"
 
+#include <cctype>
 #include <chrono>
 #include <optional>
 
@@ -16,6 +17,53 @@ void reply(httplib::Response& res, const Json& value, int status = 200) {
 
 void fail(httplib::Response& res, const std::string& why) { reply(res, {{"error", why}}, 400); }
 
+// The log shows what the app sent, but not its secrets: a field named like a password (the
+// login's "password", the user table's "fpassword") reads "***". Rows travel as JSON text
+// inside the JSON (a table's "tabledata"), so such texts are looked into as well.
+bool namedLikeAPassword(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("password") != std::string::npos || lower.find("passwd") != std::string::npos ||
+           lower.find("pwd") != std::string::npos;
+}
+
+// True when anything was masked.
+bool maskPasswords(Json& value) {
+    bool masked = false;
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (namedLikeAPassword(it.key())) {
+                it.value() = "***";
+                masked = true;
+            } else {
+                masked = maskPasswords(it.value()) || masked;
+            }
+        }
+    } else if (value.is_array()) {
+        for (auto& item : value) masked = maskPasswords(item) || masked;
+    } else if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (!text.empty() && (text.front() == '{' || text.front() == '[')) {
+            try {
+                Json inner = parseJson(text);
+                if (maskPasswords(inner)) {
+                    value = inner.dump();
+                    masked = true;
+                }
+            } catch (const nlohmann::ordered_json::exception&) {
+            }
+        }
+    }
+    return masked;
+}
+
+// The body as it arrived, or re-written with its passwords masked.
+std::string loggedBody(const LoggedRequest& e) {
+    if (!e.json) return e.body;
+    Json copy = *e.json;
+    return maskPasswords(copy) ? copy.dump() : e.body;
+}
+
 Json entryJson(const LoggedRequest& e) {
     Json headers = Json::object();
     for (const auto& [name, value] : e.headers) headers[name] = value;
@@ -23,7 +71,7 @@ Json entryJson(const LoggedRequest& e) {
     for (const auto& p : e.parts)
         parts.push_back({{"name", p.name}, {"fileName", p.fileName}, {"contentType", p.contentType}, {"size", p.content.size()}});
     return {{"seq", e.seq},         {"method", e.method}, {"path", e.path},     {"endpoint", e.endpoint},
-            {"headers", headers},   {"body", e.body},     {"parts", parts},     {"tls", e.tls},
+            {"headers", headers},   {"body", loggedBody(e)},     {"parts", parts},     {"tls", e.tls},
             {"serverTime", e.serverTime}, {"finished", e.finished}, {"status", e.status}, {"fault", e.fault}};
 }
 
