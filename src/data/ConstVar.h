@@ -29,6 +29,8 @@ inline constexpr std::string_view CompulsoryUpdateAppTips =
     "here\u2019s a new version available.  Update is required to continue.  Please go to the app store to "
     "update it.  Do you want to update now?";
 inline constexpr std::string_view login_error_tip = "Please check the account or password!";
+// The start-up check found the local database damaged and put a fresh seed in its place.
+inline constexpr std::string_view DatabaseResetTips = "The local data was damaged and has been reset.  Please sync.";
 
 // Offline seconds from which the host asks the user to synchronise.
 inline constexpr double MaxOfflineInterval = 300.0;

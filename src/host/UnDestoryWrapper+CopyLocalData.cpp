@@ -7,7 +7,9 @@
 
 #include "data/AppTool.h"
 #include "data/ConstVar.h"
+#include "data/DatabaseCheck.h"
 #include "data/FileTool.h"
+#include "data/QorSqliteTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "platform/MainThread.h"
 #include "platform/PackagedFiles.h"
@@ -75,6 +77,26 @@ void markCopied(bool database) {
     if (database) AppTool::SetInt(std::string(ConstVar::KeyIsAsyncAllSuccess), 0);
 }
 
+// What says the local data is in step with the server, or when it last was: none of it is
+// true of a fresh seed, whose pick dates are all NULL. Written before the seed is renamed into
+// place, so that a kill at any moment leaves either the old file (or none) or the seed with
+// nothing that calls it synchronised.
+void forgetSynchronisation() {
+    markCopied(true);
+    AppTool::DeleteKey("LastAsyncTime");
+    AppTool::DeleteKey(std::string(ConstVar::KeyLastGetUploadTablesTime));
+    AppTool::DeleteKey(std::string(ConstVar::KeyLastGetDownloadTablesTime));
+}
+
+// Readies the place of a database that a seed is about to take. SQLite would read a -wal or
+// -shm left there as part of the new file and bring back rows of the one that was lost.
+bool prepareDatabasePlace(const std::string& target) {
+    forgetSynchronisation();
+    if (DatabaseCheck::removeJournals(target)) return true;
+    FileTool::FileLog("the seed " + target + " is not put in place beside an old journal", VarnuEnum::LogLevel::Error);
+    return false;
+}
+
 // The transport's GET: the body goes to `path` only when the whole answer arrived.
 platform::Routine transportDownload(std::string url, std::string path, std::shared_ptr<bool> ok) {
     auto request = WwwTool::Get(url);
@@ -92,6 +114,47 @@ platform::Routine transportDownload(std::string url, std::string path, std::shar
 
 void UnDestoryWrapper::CopyLocalData(CallBackFunction copyFileEnded) {
     VI_ASSERT_MAIN_THREAD();
+    if (!_databaseChecked) {
+        // Once per run, on the first scene's start-up: the seed copy has put a missing file in
+        // place by then, and nothing has used the database yet.
+        _databaseChecked = true;
+        const platform::Weak<UnDestoryWrapper> self(this);
+        CallBackFunction ended = std::move(copyFileEnded);
+        copyFileEnded = [self, ended] {
+            if (UnDestoryWrapper* host = self.get()) host->checkDatabase(ended);
+            else if (ended) ended();
+        };
+    }
+    copySeedFiles(std::move(copyFileEnded));
+}
+
+void UnDestoryWrapper::checkDatabase(CallBackFunction checked) {
+    VI_ASSERT_MAIN_THREAD();
+    const std::string path = QorSqliteTool::dbPath();
+    const std::optional<std::string> problem = DatabaseCheck::problem(path);
+    if (!problem) {
+        if (checked) checked();
+        return;
+    }
+    FileTool::FileLog("the local database " + path + " is damaged (" + *problem + ")", VarnuEnum::LogLevel::Error);
+    const std::optional<std::string> moved = DatabaseCheck::moveAside(path);
+    if (!moved) {
+        // Logged; without the file out of the way no seed can take its place.
+        if (checked) checked();
+        return;
+    }
+    FileTool::FileLog("the damaged database was moved to " + *moved + " and is replaced by the seed",
+                      VarnuEnum::LogLevel::Error);
+    // Whatever the copy below manages, the data that was synchronised is gone.
+    forgetSynchronisation();
+    const platform::Weak<UnDestoryWrapper> self(this);
+    copySeedFiles([self, checked] {
+        if (UnDestoryWrapper* host = self.get()) host->alertError(std::string(ConstVar::DatabaseResetTips));
+        if (checked) checked();
+    });
+}
+
+void UnDestoryWrapper::copySeedFiles(CallBackFunction copyFileEnded) {
     const std::optional<std::string> seedList = platform::textResource("cfg");
     // Without the list nothing is copied, and a missing database only shows much later.
     if (!seedList) FileTool::FileLog("the packaged seed list \"cfg\" is missing", VarnuEnum::LogLevel::Error);
@@ -131,8 +194,10 @@ void UnDestoryWrapper::CopyLocalData(CallBackFunction copyFileEnded) {
         FileTool::FileLog("copy for Ios==> " + source + "\r\n" + target, VarnuEnum::LogLevel::Info);
         if (!exists(source)) continue;
         createParentFolder(target);
+        if (database && !prepareDatabasePlace(target)) continue;
         if (!platform::copyFileReplacing(source, target)) {
-            // The target is as it was; flags are only for a file that is really in place.
+            // The target is as it was; flags are only for a file that is really in place (a
+            // database is copied only over a missing or empty one, which nothing synchronised).
             FileTool::FileLog("copy of " + source + " to " + target + " failed", VarnuEnum::LogLevel::Error);
             continue;
         }
@@ -168,13 +233,13 @@ platform::Routine UnDestoryWrapper::_downLoadFile(std::string sourcePath, std::s
     co_await download(escapeBlanks(sourcePath), temp, ok);
 
     bool placed = false;
-    if (*ok) {
+    if (*ok && (!isDatabase(sourcePath) || prepareDatabasePlace(dst))) {
         std::error_code ec;
         fs::rename(temp, dst, ec);
         placed = !ec;
         if (ec) FileTool::FileLog("seed file " + dst + " could not be put in place: " + ec.message(),
                                   VarnuEnum::LogLevel::Error);
-    } else {
+    } else if (!*ok) {
         FileTool::FileLog("seed file " + sourcePath + " was not downloaded", VarnuEnum::LogLevel::Error);
     }
     if (!placed) {

@@ -112,7 +112,10 @@ public:
     // Seed-file downloads still running.
     int copyCount = 0;
     // Copies the packaged files named in the seed list "cfg" into the data folder; runs
-    // copyFileEnded (when given) once, after the last copy has finished.
+    // copyFileEnded (when given) once, after the last copy has finished. The first call of the
+    // host's life then checks the database once (DatabaseCheck) before copyFileEnded: a damaged
+    // file is moved aside, a fresh seed copied in its place with the synchronisation state
+    // reset, and the user told.
     void CopyLocalData(CallBackFunction copyFileEnded);
 
     // How the host fetches by address: the seed files on a package reachable only that way,
@@ -168,6 +171,9 @@ protected:
     void onDestroy() override;
 
 private:
+    void copySeedFiles(CallBackFunction copyFileEnded);
+    void checkDatabase(CallBackFunction checked);
+    bool _databaseChecked = false;
     platform::Routine _downLoadFile(std::string sourcePath, std::string dst, CallBackFunction copyFileEnded,
                                     std::shared_ptr<int> pending);
     platform::Routine _checkWifi();

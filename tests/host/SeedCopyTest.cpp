@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "PersistentHostFixture.h"
+#include "SeedDatabases.h"
 #include "data/ConstVar.h"
+#include "data/QorSqliteTool.h"
 
 using namespace host_fixture;
+using seed_databases::markerDatabase;
 
 namespace {
 
@@ -39,6 +42,11 @@ class SeedCopyTest : public PersistentHostTest {
 protected:
     void SetUp() override {
         PersistentHostTest::SetUp();
+        {
+            // Resolved anew in this test's data folder.
+            std::lock_guard guard(QorSqliteTool::_dbPathLock);
+            QorSqliteTool::_dbPath.clear();
+        }
         engine();
         hostNode = &platform::createNode("Host");
         hostNode->persistAcrossScenes();
@@ -62,17 +70,20 @@ protected:
     platform::Node* hostNode = nullptr;
     UnDestoryWrapper* copier = nullptr;
     int ended = 0;
+    // Databases are real files: the copy checks the database it ends with.
+    const std::string seedDatabase = markerDatabase("seed database");
+    const std::string usersDatabase = markerDatabase("the user's data");
 };
 
 TEST_F(SeedCopyTest, MissingFilesAreCopiedWithTheirFoldersAndTheFlagsSet) {
     seedList("vehicle/vehicleinspection.sqlite,pdf/Schedule1.pdf");
-    packaged("vehicle/vehicleinspection.sqlite", "seed database");
+    packaged("vehicle/vehicleinspection.sqlite", seedDatabase);
     packaged("pdf/Schedule1.pdf", "%PDF schedule");
 
     copy();
 
     EXPECT_EQ(ended, 1);  // plain copies finish before CopyLocalData returns
-    EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), "seed database");
+    EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), seedDatabase);
     EXPECT_EQ(readFile(target("pdf/Schedule1.pdf")), "%PDF schedule");
     EXPECT_EQ(flag(ConstVar::KeyIsAsync), -1);
     EXPECT_EQ(flag(ConstVar::KeyIsAsyncAllSuccess), 0);
@@ -82,10 +93,10 @@ TEST_F(SeedCopyTest, MissingFilesAreCopiedWithTheirFoldersAndTheFlagsSet) {
 
 TEST_F(SeedCopyTest, WhatIsInPlaceStaysUnlessAnOtherFileIsOlderThanItsPackagedCopy) {
     seedList("vehicle/vehicleinspection.sqlite,pdf/Old.pdf,pdf/Current.pdf");
-    packaged("vehicle/vehicleinspection.sqlite", "newer seed");
+    packaged("vehicle/vehicleinspection.sqlite", markerDatabase("newer seed"));
     packaged("pdf/Old.pdf", "new old");
     packaged("pdf/Current.pdf", "packaged current");
-    writeFile(target("vehicle/vehicleinspection.sqlite"), "the user's data");
+    writeFile(target("vehicle/vehicleinspection.sqlite"), usersDatabase);
     writeFile(target("pdf/Old.pdf"), "stale");
     writeFile(target("pdf/Current.pdf"), "kept current");
     setAge(target("vehicle/vehicleinspection.sqlite"), 3600);
@@ -95,7 +106,7 @@ TEST_F(SeedCopyTest, WhatIsInPlaceStaysUnlessAnOtherFileIsOlderThanItsPackagedCo
     copy();
 
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), "the user's data");
+    EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), usersDatabase);
     EXPECT_EQ(readFile(target("pdf/Old.pdf")), "new old");
     EXPECT_EQ(readFile(target("pdf/Current.pdf")), "kept current");
     EXPECT_EQ(flag(ConstVar::KeyIsAsync), -1);
@@ -104,12 +115,12 @@ TEST_F(SeedCopyTest, WhatIsInPlaceStaysUnlessAnOtherFileIsOlderThanItsPackagedCo
 
 TEST_F(SeedCopyTest, AnEmptyDatabaseFileCountsAsMissing) {
     seedList("vehicle/vehicleinspection.sqlite");
-    packaged("vehicle/vehicleinspection.sqlite", "seed database");
+    packaged("vehicle/vehicleinspection.sqlite", seedDatabase);
     writeFile(target("vehicle/vehicleinspection.sqlite"), "");
 
     copy();
 
-    EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), "seed database");
+    EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), seedDatabase);
     EXPECT_EQ(flag(ConstVar::KeyIsAsyncAllSuccess), 0);
 }
 
@@ -174,16 +185,16 @@ TEST_F(SeedDownloadTest, TwoDownloadsEndOnceAfterTheSecondWhicheverFinishesLast)
         EXPECT_EQ(runningCopies(), 2);
         EXPECT_EQ(ended, 0);
 
-        downloads.finish(databaseFirst ? 0 : 1, true, databaseFirst ? "seed database" : "%PDF");
+        downloads.finish(databaseFirst ? 0 : 1, true, databaseFirst ? seedDatabase : "%PDF");
         step().frames(2);
         EXPECT_EQ(ended, 0);
         EXPECT_EQ(runningCopies(), 1);
 
-        downloads.finish(databaseFirst ? 1 : 0, true, databaseFirst ? "%PDF" : "seed database");
+        downloads.finish(databaseFirst ? 1 : 0, true, databaseFirst ? "%PDF" : seedDatabase);
         step().frames(2);
         EXPECT_EQ(ended, 1);
         EXPECT_EQ(runningCopies(), 0);
-        EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), "seed database");
+        EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), seedDatabase);
         EXPECT_EQ(readFile(target("pdf/Schedule 1.pdf")), "%PDF");
         EXPECT_EQ(flag(ConstVar::KeyIsAsync), -1);
         EXPECT_EQ(flag(ConstVar::KeyIsAsyncAllSuccess), 0);
@@ -226,14 +237,14 @@ TEST_F(SeedDownloadTest, OnlyTheDownloadThatArrivedSetsItsFlags) {
 }
 
 TEST_F(SeedDownloadTest, AnExistingTargetIsNotFetchedAgain) {
-    writeFile(target("vehicle/vehicleinspection.sqlite"), "the user's data");
+    writeFile(target("vehicle/vehicleinspection.sqlite"), usersDatabase);
     writeFile(target("pdf/Schedule 1.pdf"), "%PDF");
 
     copy();
 
     EXPECT_TRUE(downloads.transfers.empty());
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), "the user's data");
+    EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), usersDatabase);
 }
 
 TEST_F(SeedDownloadTest, DownloadsOfAnEarlierRunDoNotEndALaterOne) {
@@ -243,12 +254,12 @@ TEST_F(SeedDownloadTest, DownloadsOfAnEarlierRunDoNotEndALaterOne) {
     copy();  // run 2: only the database is still missing
     ASSERT_EQ(downloads.transfers.size(), 3u);
 
-    downloads.finish(0, true, "seed database");
+    downloads.finish(0, true, seedDatabase);
     downloads.finish(1, true, "%PDF");
     step().frames(2);
     EXPECT_EQ(ended, 1);  // run 1 only
 
-    downloads.finish(2, true, "seed database");
+    downloads.finish(2, true, seedDatabase);
     step().frames(2);
     EXPECT_EQ(ended, 2);
 }
@@ -257,7 +268,7 @@ TEST_F(SeedCopyTest, TheTransportFetchesFromAnAddressedPackage) {
     // A package reachable only by address, served here as file addresses, through the real
     // transport: whole files arrive, a missing one leaves nothing behind.
     seedList("vehicle/vehicleinspection.sqlite,pdf/Schedule 1.pdf,pdf/Absent.pdf");
-    packaged("vehicle/vehicleinspection.sqlite", "seed database");
+    packaged("vehicle/vehicleinspection.sqlite", seedDatabase);
     packaged("pdf/Schedule 1.pdf", "%PDF");
     platform::setPackagedFilesPath("file://" + package());
 
@@ -265,11 +276,50 @@ TEST_F(SeedCopyTest, TheTransportFetchesFromAnAddressedPackage) {
     for (int i = 0; i < 600 && ended == 0; ++i) step().frames(1);
 
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), "seed database");
+    EXPECT_EQ(readFile(target("vehicle/vehicleinspection.sqlite")), seedDatabase);
     EXPECT_EQ(readFile(target("pdf/Schedule 1.pdf")), "%PDF");
     EXPECT_FALSE(fs::exists(target("pdf/Absent.pdf")));
     EXPECT_EQ(std::distance(fs::directory_iterator(data() + "/pdf"), fs::directory_iterator()), 1);
     EXPECT_EQ(flag(ConstVar::KeyIsAsyncAllSuccess), 0);
+}
+
+TEST_F(SeedCopyTest, TheJournalsOfALostDatabaseNeverReachTheNewSeed) {
+    // SQLite reads a -wal beside a file as part of it: the rows of the lost file, pick dates
+    // among them, would come back over the fresh seed. Both ways a seed arrives.
+    for (const bool addressed : {false, true}) {
+        SCOPED_TRACE(addressed ? "fetched by address" : "plain copy");
+        seedList("vehicle/vehicleinspection.sqlite");
+        packaged("vehicle/vehicleinspection.sqlite", seedDatabase);
+        FakeDownloads downloads;
+        if (addressed) {
+            platform::setPackagedFilesPath("jar:file:///data/app/base.apk!/assets");
+            UnDestoryWrapper::fileDownload = [&downloads](std::string url, std::string path, std::shared_ptr<bool> ok) {
+                return fakeDownload(&downloads, std::move(url), std::move(path), std::move(ok));
+            };
+        }
+        const std::string db = target("vehicle/vehicleinspection.sqlite");
+        fs::create_directories(data() + "/vehicle");
+        seed_databases::leaveJournals(db, seedDatabase, "INSERT INTO marker VALUES ('a lost row');", false);
+        ASSERT_TRUE(fs::exists(db + "-wal"));
+        ended = 0;
+
+        copy();
+        if (addressed) {
+            ASSERT_EQ(downloads.transfers.size(), 1u);
+            downloads.finish(0, true, seedDatabase);
+            step().frames(2);
+        }
+
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(seed_databases::column(db, "select name from marker"), std::vector<std::string>{"seed database"});
+        EXPECT_EQ(flag(ConstVar::KeyIsAsyncAllSuccess), 0);
+
+        fs::remove_all(data() + "/vehicle");
+        platform::setPackagedFilesPath(package());
+        UnDestoryWrapper::fileDownload = nullptr;
+        copier->destroyNow();
+        copier = &hostNode->addComponent<UnDestoryWrapper>();
+    }
 }
 
 TEST_F(SeedCopyTest, AMissingSeedListIsLoggedAndTheCopyStillEnds) {
