@@ -267,18 +267,30 @@ platform::Routine ShowDownloadProgress(std::shared_ptr<WebRequest> webRequest,
 
 // ---- Files ---------------------------------------------------------------------------------------
 
+namespace {
+// Where a download of url is stored: attachDir/<the URL's last step>, which must be a bare file
+// name. A refused name is logged and calls failCallback; none then.
+std::optional<std::string> downloadTarget(const std::string& url, const std::string& attachDir,
+                                          const std::string& fileName,
+                                          const VeskCallBack::CallBackByOneString& failCallback) {
+    targetDir = attachDir;
+    if (!IsBareFileName(fileName)) {
+        refuseName(fileName, "the download of " + url);
+        if (failCallback) failCallback(fileName);
+        return std::nullopt;
+    }
+    return joinPath(attachDir, fileName);
+}
+}  // namespace
+
 void downAttachmentDataAsync(const std::string& url, const std::string& attachDir,
                              VeskCallBack::CallBackByOneString successCallback,
                              VeskCallBack::CallBackByOneString failCallback) {
     VI_ASSERT_MAIN_THREAD();
-    targetDir = attachDir;
     const std::string fileName = lastStep(url);
-    if (!IsBareFileName(fileName)) {
-        refuseName(fileName, "the download of " + url);
-        if (failCallback) failCallback(fileName);
-        return;
-    }
-    const std::string path = joinPath(attachDir, fileName);
+    const std::optional<std::string> target = downloadTarget(url, attachDir, fileName, failCallback);
+    if (!target) return;
+    const std::string& path = *target;
     std::string thumbnail;
     if (const auto dot = fileName.rfind('.'); dot != std::string::npos)
         thumbnail = joinPath(attachDir, fileName.substr(0, dot) + "_small" + fileName.substr(dot));
@@ -312,14 +324,10 @@ void downPDFAttachmentDataAsync(const std::string& url, const std::string& attac
                                 VeskCallBack::CallBackByOneString successCallback,
                                 VeskCallBack::CallBackByOneString failCallback) {
     VI_ASSERT_MAIN_THREAD();
-    targetDir = attachDir;
     const std::string fileName = lastStep(url);
-    if (!IsBareFileName(fileName)) {
-        refuseName(fileName, "the download of " + url);
-        if (failCallback) failCallback(fileName);
-        return;
-    }
-    const std::string path = joinPath(attachDir, fileName);
+    const std::optional<std::string> target = downloadTarget(url, attachDir, fileName, failCallback);
+    if (!target) return;
+    const std::string& path = *target;
     WwwTool::RequestUrl(
         host(), url,
         [=](std::any request) {

@@ -28,7 +28,11 @@ public:
             case 2: co_await nextFixedTick(); break;
             case 3: co_await seconds(0.05); break;
             case 4: co_await seconds(0); break;
-            case 5: co_await until([this] { return flag; }); break;
+            case 5: {
+                const auto flagSet = [this] { return flag; };  // named first: see "Routines and their owners"
+                co_await until(flagSet);
+                break;
+            }
             case 6: co_await until([] { return true; }); break;
         }
         journal->add(label);
