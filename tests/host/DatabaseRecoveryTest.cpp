@@ -44,10 +44,6 @@ class DatabaseStartupTest : public PersistentHostTest {
 protected:
     void SetUp() override {
         PersistentHostTest::SetUp();
-        {
-            std::lock_guard guard(QorSqliteTool::_dbPathLock);
-            QorSqliteTool::_dbPath.clear();
-        }
         writeFile(resources() + "/cfg.txt", "vehicle/vehicleinspection.sqlite");
         writeFile(package() + "/vehicle/vehicleinspection.sqlite", sdb::schemaSeed());
         fs::create_directories(data() + "/vehicle");

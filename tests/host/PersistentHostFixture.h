@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include "data/AppTool.h"
 #include "data/FileTool.h"
+#include "data/QorSqliteTool.h"
 #include "data/QorVar.h"
 #include "host/SyncStarter.h"
 #include "host/UnDestoryWrapper.h"
@@ -93,6 +95,11 @@ protected:
         platform::setPackagedFilesPath(package());
         platform::setPersistentDataPath(data());
         FileTool::ResetDirPath();
+        {
+            // The database path is resolved anew in this test's data folder too.
+            std::lock_guard guard(QorSqliteTool::_dbPathLock);
+            QorSqliteTool::_dbPath.clear();
+        }
         store_ = std::make_shared<platform::MemoryPreferenceStore>();
         platform::setPreferences(store_);
         platform::setReachability(platform::NetworkReachability::ReachableViaCarrierDataNetwork);

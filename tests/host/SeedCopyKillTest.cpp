@@ -44,10 +44,6 @@ class SeedCopyKillTest : public PersistentHostTest {
 protected:
     void SetUp() override {
         PersistentHostTest::SetUp();
-        {
-            std::lock_guard guard(QorSqliteTool::_dbPathLock);
-            QorSqliteTool::_dbPath.clear();
-        }
         engine();
         hostNode = &platform::createNode("Host");
         hostNode->persistAcrossScenes();

@@ -42,11 +42,6 @@ class SeedCopyTest : public PersistentHostTest {
 protected:
     void SetUp() override {
         PersistentHostTest::SetUp();
-        {
-            // Resolved anew in this test's data folder.
-            std::lock_guard guard(QorSqliteTool::_dbPathLock);
-            QorSqliteTool::_dbPath.clear();
-        }
         engine();
         hostNode = &platform::createNode("Host");
         hostNode->persistAcrossScenes();
