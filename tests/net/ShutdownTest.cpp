@@ -125,7 +125,9 @@ TEST_F(ShutdownTest, LettingGoOfARequestInItsNameLookupDoesNotWaitForIt) {
         {"its owner stops its routines", Way::StopTheOwnersRoutines},
         {"its time-out comes first", Way::ItsTimeOut},
     };
-    const auto bound = std::chrono::milliseconds(1000);
+    // A waiting clean-up lasts as long as the blocked lookup (10 s here); the bound leaves a
+    // loaded machine room and still tells the two apart.
+    const auto bound = std::chrono::milliseconds(5000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         {
