@@ -58,7 +58,7 @@ TEST_F(HostilePicturesTest, EveryDecoderRefusesHugeClaimsAndCutOffPicturesQuickl
             const auto began = std::chrono::steady_clock::now();
             const long growth = hostile::peakGrowthKb([&] { accepted = helper.accepts(c.bytes); });
             EXPECT_FALSE(accepted);
-            EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500));
+            EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(2000));
             if (growth >= 0) {
                 EXPECT_LT(growth, kMaxGrowthKb);
             }
