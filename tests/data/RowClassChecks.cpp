@@ -7,25 +7,9 @@
 #include <sstream>
 
 #include "data/QorSqliteTool.h"
+#include "support/SchemaSources.h"
 
 namespace rowchecks {
-
-std::string seedSchemaSql() {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(VI_TEST_SOURCE_DIR) / "resources/schema"))
-        if (entry.path().extension() == ".sql") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::string sql;
-    for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        sql += text.str();
-        sql += "\n";
-    }
-    return sql;
-}
 
 std::string declaredType(ValueType type) {
     switch (type) {
@@ -144,7 +128,7 @@ void expectRowSurvivesJson(const RowClass& c) {
 void SeedDatabaseTest::SetUp() {
     DatabaseTest::SetUp();
     // One transaction, as the seed build runs it; statement by statement it takes long.
-    createAppDatabase("BEGIN;\n" + seedSchemaSql() + "COMMIT;\n");
+    createAppDatabase("BEGIN;\n" + test_support::schemaSourcesSql() + "COMMIT;\n");
 }
 
 std::vector<std::string> SeedDatabaseTest::tableColumns(const std::string& table) {

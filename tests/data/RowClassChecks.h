@@ -37,9 +37,6 @@ struct ClassName {
     std::string operator()(const ::testing::TestParamInfo<RowClass>& info) const { return std::string(info.param.name); }
 };
 
-// The seed's schema: every schema source in file-name order, as the seed build runs them.
-std::string seedSchemaSql();
-
 // The declared column type that holds a property's values in the schema.
 std::string declaredType(ValueType type);
 

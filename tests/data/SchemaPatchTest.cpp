@@ -14,6 +14,7 @@
 #include "data/SchemaPatch.h"
 #include "platform/Paths.h"
 #include "platform/Resources.h"
+#include "support/SchemaSources.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
 
     std::string seedPath() const { return root() + "seed/vehicleinspection.sqlite"; }
 
-    void createSeed() { createDatabase(seedPath(), "BEGIN;\n" + rowchecks::seedSchemaSql() + "COMMIT;\n"); }
+    void createSeed() { createDatabase(seedPath(), "BEGIN;\n" + test_support::schemaSourcesSql() + "COMMIT;\n"); }
     void createOldDatabase() { createAppDatabase(readSource("tests/data/fixtures/old-schema.sql")); }
 
     // Every table, view and index of a file with its columns in order: "table t c TYPE" for
@@ -98,7 +99,7 @@ TEST_F(SchemaPatchTest, APatchedFileOrAFreshSeedRunsNothing) {
     EXPECT_EQ(appSchema(), patched);
 
     fs::remove(QorSqliteTool::dbPath());
-    createAppDatabase("BEGIN;\n" + rowchecks::seedSchemaSql() + "COMMIT;\n");
+    createAppDatabase("BEGIN;\n" + test_support::schemaSourcesSql() + "COMMIT;\n");
     EXPECT_EQ(SchemaPatch::missingScripts(), "");
     EXPECT_EQ(SchemaPatch::patchDatabase(), SchemaPatch::Result::UpToDate);
     EXPECT_EQ(errors(), Lines{});
@@ -107,7 +108,7 @@ TEST_F(SchemaPatchTest, APatchedFileOrAFreshSeedRunsNothing) {
 TEST_F(SchemaPatchTest, OnlyTheMissingChangesRunInStepOrder) {
     createSeed();
     // Dropped in the opposite order, so the text must follow the steps, not the file.
-    createAppDatabase("BEGIN;\n" + rowchecks::seedSchemaSql() +
+    createAppDatabase("BEGIN;\n" + test_support::schemaSourcesSql() +
                       "DROP VIEW v_notes_history3; DROP TABLE t_problem;\nCOMMIT;\n");
     EXPECT_EQ(SchemaPatch::missingScripts(), script("sql/6.38/t_problem") + script("sql/6.92/v_notes_history3"));
     EXPECT_EQ(SchemaPatch::patchDatabase(), SchemaPatch::Result::Patched);
@@ -115,7 +116,7 @@ TEST_F(SchemaPatchTest, OnlyTheMissingChangesRunInStepOrder) {
 
     // Both forms of v_vehicleinfo missing: the older script first, then the one its probe needs.
     fs::remove(QorSqliteTool::dbPath());
-    createAppDatabase("BEGIN;\n" + rowchecks::seedSchemaSql() +
+    createAppDatabase("BEGIN;\n" + test_support::schemaSourcesSql() +
                       "DROP VIEW v_vehicleinfo; CREATE VIEW v_vehicleinfo AS SELECT id FROM devices;\nCOMMIT;\n");
     EXPECT_EQ(SchemaPatch::missingScripts(), script("sql/6.38/v_vehicleinfo") + script("sql/6.76/v_vehicleinfo"));
     EXPECT_EQ(SchemaPatch::patchDatabase(), SchemaPatch::Result::Patched);

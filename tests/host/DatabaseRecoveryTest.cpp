@@ -29,7 +29,7 @@ const std::string kRowsSql =
 // The seed after a few synchronisations: pick dates set, rows in the unit tables.
 const std::string& syncedDatabase() {
     static const std::string bytes =
-        sdb::databaseBytes("synced", "BEGIN;\n" + sdb::schemaSql() + kRowsSql + "COMMIT;\n");
+        sdb::databaseBytes("synced", "BEGIN;\n" + test_support::schemaSourcesSql() + kRowsSql + "COMMIT;\n");
     return bytes;
 }
 

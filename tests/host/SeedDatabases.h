@@ -14,6 +14,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "support/SchemaSources.h"
+
 namespace seed_databases {
 
 namespace fs = std::filesystem;
@@ -101,20 +103,10 @@ inline void leaveJournals(const std::string& path, const std::string& bytes, con
     std::ofstream(path + "-shm", std::ios::binary) << shm;
 }
 
-// The schema sources in the build's order, as one text.
-inline std::string schemaSql() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(VI_TEST_SOURCE_DIR) / "resources/schema"))
-        if (entry.path().extension() == ".sql") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::string text;
-    for (const auto& file : files) text += readBytes(file);
-    return text;
-}
-
 // The seed database as the build makes it from the schema sources.
 inline const std::string& schemaSeed() {
-    static const std::string bytes = databaseBytes("schema", "BEGIN;\n" + schemaSql() + "COMMIT;\nVACUUM;\n");
+    static const std::string bytes =
+        databaseBytes("schema", "BEGIN;\n" + test_support::schemaSourcesSql() + "COMMIT;\nVACUUM;\n");
     return bytes;
 }
 
