@@ -2,8 +2,12 @@
 
 #include "host/HostComponents.h"
 #include "platform/Templates.h"
+#include "widgets/Loading.h"
+#include "widgets/LoadingBox.h"
 #include "widgets/MessageBox.h"
 #include "widgets/MessageView.h"
+#include "widgets/ProcessBar.h"
+#include "widgets/ProcessView.h"
 
 void RegisterWidgetComponents() {
     RegisterHostComponents();
@@ -22,4 +26,23 @@ void RegisterWidgetComponents() {
         .field("RootRectTransform", &MessageView::RootRectTransform)
         .field("TextRectTransform", &MessageView::TextRectTransform)
         .field("MessageText", &MessageView::MessageText);
+    platform::registerComponent<ProcessBar>("ProcessBar")
+        .field("ProcessSlider", &ProcessBar::ProcessSlider)
+        .field("Processtext", &ProcessBar::Processtext)
+        .field("HelpText", &ProcessBar::HelpText)
+        .field("CancelBtn", &ProcessBar::CancelBtn)
+        .field("UsePercent", &ProcessBar::usePercent)
+        .field("ShowTotal", &ProcessBar::showTotal);
+    platform::registerComponent<Loading>("Loading")
+        .field("LoadingImage", &Loading::LoadingImage)
+        .field("LoadingText", &Loading::LoadingText)
+        .field("RootRectTransform", &Loading::RootRectTransform)
+        .field("VerticalLayoutGroup", &Loading::VerticalLayoutGroup)
+        .field("Speed", &Loading::Speed)
+        .field("MinWidth", &Loading::MinWidth);
+    platform::registerComponent<ProcessView>("ProcessView");
+    platform::registerComponent<LoadingBox>("LoadingBox")
+        .field("LoadingBoxScrollRect", &LoadingBox::LoadingBoxScrollRect)
+        .field("BoxTitle", &LoadingBox::BoxTitle)
+        .field("MessageText", &LoadingBox::MessageText);
 }
