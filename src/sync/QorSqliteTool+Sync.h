@@ -7,10 +7,13 @@
 #include "data/DateTime.h"
 #include "data/QorSqliteTool.h"
 #include "data/SqliteParameter.h"
+#include "data/VeskCallBack.h"
 #include "data/t_download_table.h"
 #include "data/t_upload_table.h"
 #include "net/AppGetConfig.h"
 #include "net/App_VehicleOdometerAndHourWithTime.h"
+#include "platform/Component.h"
+#include "platform/Routine.h"
 
 // The synchronisation's share of the data layer's static state.
 namespace QorSqliteTool {
@@ -79,5 +82,39 @@ void SetLastGetDownloadTablesTime();
 // Stores the server's links and limits in the config row (updated, or inserted when the
 // table is empty); a missing value is stored as NULL.
 void updateConfigToSqliteDB(const AppGetConfig& config);
+
+// ---- Progress, cancel and time-outs -----------------------------------------------------
+// The synchronisation shows itself on the host's shared progress bar; without a host (or its
+// bar) these do nothing. Main thread only. _cancelSync, _TaskingTimeout and the test-wait
+// flags are declared with the data layer's state (data/QorSqliteTool.h).
+
+// The failure notice that alertTip shows.
+inline constexpr const char* kSyncFailedNotice = "Please check the network and re-synchronize data.";
+
+// The component on the host's node that every routine of the synchronisation (and the requests
+// they await) runs on, made on first use; null without a host. A cancel stops exactly these,
+// so a booking, problem report or login request started on the host itself still calls back.
+platform::Component* syncOwner();
+
+// The waiting form: "Requesting network data...", moving by itself, bar shown.
+void AutoUpdateProgress();
+// Stops the self-movement; the bar stays as it is.
+void AutoInVisbleProgress();
+// Hides the bar and clears every display form, so the next waiting form shows plain text.
+void InvisbleProgress();
+// The failure notice: into the login scene's status line when it is registered, else a toast.
+void alertTip();
+
+// Installs the cancel function as the bar's cancel function. The function is one shared
+// object (CancelFunction), which the troubleshooting entry and the reset answer run too.
+void ResetProgressCancel();
+const VeskCallBack::CallBackFunction& CancelFunction();
+
+// The merge watchdog: raises isAsyncingInspectionObjTimeOut1 at _TaskingTimeout + 30 s and
+// isAsyncingInspectionObjTimeOut2 at 2 x _TaskingTimeout s of game time, each only while the
+// watched inspection_object merge still runs.
+platform::Routine TimeOutCheck();
+// Releases the merge's test-mode wait after 20 s.
+platform::Routine WaitTimeOut20();
 
 }  // namespace QorSqliteTool
