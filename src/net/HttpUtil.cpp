@@ -352,6 +352,7 @@ void uploadAttachmentDataAsync1(const std::string& url, const std::string& attac
         refuseName(filename, "the upload to " + url);
         return;
     }
+    // Sending a file that cannot be read would replace the server's copy with nothing.
     const std::string path = joinPath(attachDir, filename);
     std::string bytes;
     if (!readWholeFile(path, bytes)) {
@@ -364,21 +365,7 @@ void uploadAttachmentDataAsync1(const std::string& url, const std::string& attac
 }
 
 void uploadAttachmentDataAsync(const std::string& url, const std::string& attachDir, const std::string& filename) {
-    VI_ASSERT_MAIN_THREAD();
-    if (!IsBareFileName(filename)) {
-        refuseName(filename, "the upload to " + url);
-        return;
-    }
-    // Sending a file that cannot be read would replace the server's copy with nothing.
-    const std::string path = joinPath(attachDir, filename);
-    std::string bytes;
-    if (!readWholeFile(path, bytes)) {
-        FileTool::FileLog("File " + path + " not exist", LogLevel::Error);
-        return;
-    }
-    WWWForm form;
-    form.AddBinaryData("file", bytes, filename);
-    uploadFile(url, form, filename, nullptr, nullptr);
+    uploadAttachmentDataAsync1(url, attachDir, filename, nullptr, nullptr);
 }
 
 void uploadFile(const std::string& url, const WWWForm& wwwForm, const std::string& filename,
