@@ -1,20 +1,30 @@
 // The download merge of report item rows as the synchronisation runs it — the server's JSON
-// array read with getListByString, the batch of GetUpdateSql1, the transaction primitive on
-// the shared connection — against the bare work of storing the same rows: one prepared
-// INSERT bound per row in one transaction, on a connection opened the same way.
+// array streamed into the table by RowMerge::mergeJson — against the bare work of storing the
+// same rows: the rows held in memory, bound straight from their members by one prepared
+// INSERT in one transaction, with the same per-row delete by key (bound with the table's
+// highest rowid at the start) whenever the table held rows, on a connection with the same
+// journal and page cache as the merge's.
 //
-// Both run on a copy of the packaged seed database (the real table with its indexes) and
-// start every iteration from an empty table, after a warm-up run (the first run of a process
-// pays for touching its memory for the first time). Each reports rows_per_second; the merge also
-// reports rate_vs_baseline, its rows per second divided by the baseline's in this run (the
-// goal is at least 0.5: parsing included, the merge stores rows at least half as fast).
+// Both run on a copy of the packaged seed database (the real table with its indexes), after a
+// warm-up run (the first run of a process pays for touching its memory for the first time).
+// The "MergeItems" groups start every iteration from an empty table; "MergeRefill" from the
+// table holding the same rows already, so that every row is replaced. Each merge reports
+//   vs_baseline   its time divided by the baseline's of its group in this run (goal <= 1.3),
+//   peak_vs_json  the most memory it held at once beyond what was held before it (the heap,
+//                 counted by this program's operator new, and SQLite's own), divided by the
+//                 size of the JSON text (goal <= 2 at 1M rows).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,14 +36,88 @@
 #include "data/JsonModel.h"
 #include "data/QorSqliteTool.h"
 #include "data/QorVar.h"
+#include "data/RowMerge.h"
 #include "data/SubcodeMM.h"
 #include "data/SubcodeMMGroup.h"
 #include "data/inspection_object.h"
 #include "platform/Paths.h"
 
+// ---- Heap use: every operator new of the program, current and peak bytes ----------------------
+
+namespace {
+
+std::atomic<int64_t> heapNow{0};
+std::atomic<int64_t> heapPeak{0};
+
+void* counted(void* p) {
+    if (!p) return p;
+    const int64_t now = heapNow.fetch_add(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed) +
+                        static_cast<int64_t>(malloc_usable_size(p));
+    int64_t peak = heapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+    return p;
+}
+
+void uncounted(void* p) {
+    if (!p) return;
+    heapNow.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+
+void* allocate(std::size_t size) {
+    void* p = counted(std::malloc(size ? size : 1));
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void* allocateAligned(std::size_t size, std::align_val_t align) {
+    const auto a = static_cast<std::size_t>(align);
+    void* p = counted(std::aligned_alloc(a, (size + a - 1) / a * a));
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(std::malloc(size ? size : 1)); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(std::malloc(size ? size : 1)); }
+void* operator new(std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
+void operator delete(void* p) noexcept { uncounted(p); }
+void operator delete[](void* p) noexcept { uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { uncounted(p); }
+void operator delete(void* p, std::align_val_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { uncounted(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
+
 namespace {
 
 namespace fs = std::filesystem;
+
+// Memory held from now on beyond what is held now: the heap and SQLite's allocator.
+class PeakMemory {
+public:
+    PeakMemory() {
+        heapStart_ = heapNow.load();
+        heapPeak.store(heapStart_);
+        sqliteStart_ = sqlite3_memory_used();
+        sqlite3_memory_highwater(1);
+    }
+    int64_t bytes() const {
+        return (heapPeak.load() - heapStart_) + (sqlite3_memory_highwater(0) - sqliteStart_);
+    }
+
+private:
+    int64_t heapStart_ = 0;
+    sqlite3_int64 sqliteStart_ = 0;
+};
+
+// ---- Rows ---------------------------------------------------------------------------------------
 
 // Sub-code texts of a defect on two sub-codes and the repair of one, in the stored layout.
 std::pair<std::string, std::string> subcodeTexts() {
@@ -97,18 +181,21 @@ struct Data {
     std::string json;
 };
 
+// One size's rows at a time: the 1M rows and their text are large.
 const Data& data(int count) {
     static std::mutex lock;
-    static std::map<int, Data> cache;
+    static std::optional<std::pair<int, Data>> held;
     std::lock_guard guard(lock);
-    auto it = cache.find(count);
-    if (it == cache.end()) {
+    if (!held || held->first != count) {
+        held.reset();
         Data d{makeRows(count), {}};
         d.json = JsonModel::GetListString(d.rows);
-        it = cache.emplace(count, std::move(d)).first;
+        held.emplace(count, std::move(d));
     }
-    return it->second;
+    return held->second;
 }
+
+// ---- Database -----------------------------------------------------------------------------------
 
 // A copy of the packaged seed in a folder of this benchmark's own; "" when there is no seed.
 const std::string& databaseFile() {
@@ -125,167 +212,243 @@ const std::string& databaseFile() {
     return path;
 }
 
-// A connection as the app opens its own (WAL journal, the default synchronous level).
+// A connection as the app opens its own (WAL journal, the busy time-out, the default
+// synchronous level).
 sqlite3* openDatabase() {
     sqlite3* db = nullptr;
     sqlite3_open_v2(databaseFile().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, 10000);
     return db;
 }
 
-void emptyTable(sqlite3* db) { sqlite3_exec(db, "delete from inspection_object", nullptr, nullptr, nullptr); }
-
-// Seconds per iteration of the baseline of each size, for the merge's rate_vs_baseline.
-std::map<int, double>& baselineSeconds() {
-    static std::map<int, double> seconds;
-    return seconds;
+// The page cache the merge gives its connection for a text of that size.
+void setMergeCache(sqlite3* db, size_t textBytes) {
+    const int64_t kib = std::clamp<int64_t>(static_cast<int64_t>(textBytes / 4096), 2000, 64 * 1024);
+    sqlite3_exec(db, ("PRAGMA cache_size = -" + std::to_string(kib)).c_str(), nullptr, nullptr, nullptr);
 }
 
+void exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// The table as an iteration starts from: empty, or holding the rows; the journal written back.
+void prepareTable(sqlite3* db, const std::vector<inspection_object>* fill);
+
+// ---- The baseline: the rows held, bound without copies -----------------------------------------
+
+constexpr const char* kInsert =
+    "insert into inspection_object (inspectionid,itemid,code,status,userid,inspobjectid,driver0,repairer0,driver1,"
+    "repairer1,driver2,repairer2,create_by,qorguid,create_dt,edit_by,edit_dt,delete_dt,templateid,local_status,"
+    "check1,check2,nc0,nc1,nc2,dsubcodemm0,dsubcodemm1,dsubcodemm2,rsubcodemm0,rsubcodemm1,rsubcodemm2,forwardto) "
+    "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+
 void bindText(sqlite3_stmt* s, int i, const std::optional<std::string>& v) {
-    if (v) sqlite3_bind_text(s, i, v->data(), static_cast<int>(v->size()), SQLITE_TRANSIENT);
+    if (v) sqlite3_bind_text(s, i, v->data(), static_cast<int>(v->size()), SQLITE_STATIC);
     else sqlite3_bind_null(s, i);
 }
 void bindInt(sqlite3_stmt* s, int i, const std::optional<int32_t>& v) {
     if (v) sqlite3_bind_int(s, i, *v);
     else sqlite3_bind_null(s, i);
 }
-void bindDate(sqlite3_stmt* s, int i, const std::optional<DateTime>& v) {
-    if (v) bindText(s, i, v->format("yyyy-MM-dd HH:mm:ss"));
-    else sqlite3_bind_null(s, i);
+void bindDate(sqlite3_stmt* s, int i, const std::optional<DateTime>& v, std::string& text) {
+    if (!v) return (void)sqlite3_bind_null(s, i);
+    text = v->format("yyyy-MM-dd HH:mm:ss.FFFFFFF");
+    sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-void insertPlain(benchmark::State& state, int count) {
+// Stores the rows in one transaction; false on the first failing step.
+bool storeRows(sqlite3* db, sqlite3_stmt* ins, sqlite3_stmt* del, const std::vector<inspection_object>& rows) {
+    exec(db, "BEGIN IMMEDIATE");
+    std::optional<int64_t> maxRowid;
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "select max(rowid) from inspection_object", -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL) maxRowid = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    std::string d1, d2, d3;
+    bool ok = true;
+    for (const inspection_object& r : rows) {
+        if (maxRowid) {
+            bindText(del, 1, r.qorguid);
+            sqlite3_bind_int64(del, 2, *maxRowid);
+            ok = sqlite3_step(del) == SQLITE_DONE && ok;
+            sqlite3_reset(del);
+        }
+        bindText(ins, 1, r.inspectionid);
+        bindInt(ins, 2, r.itemid);
+        bindText(ins, 3, r.code);
+        bindInt(ins, 4, r.status);
+        bindInt(ins, 5, r.userid);
+        bindText(ins, 6, r.inspobjectid);
+        bindInt(ins, 7, r.driver0);
+        bindInt(ins, 8, r.repairer0);
+        bindInt(ins, 9, r.driver1);
+        bindInt(ins, 10, r.repairer1);
+        bindInt(ins, 11, r.driver2);
+        bindInt(ins, 12, r.repairer2);
+        bindText(ins, 13, r.create_by);
+        bindText(ins, 14, r.qorguid);
+        bindDate(ins, 15, r.create_dt, d1);
+        bindText(ins, 16, r.edit_by);
+        bindDate(ins, 17, r.edit_dt, d2);
+        bindDate(ins, 18, r.delete_dt, d3);
+        bindInt(ins, 19, r.templateid);
+        bindInt(ins, 20, r.local_status);
+        bindInt(ins, 21, r.check1);
+        bindInt(ins, 22, r.check2);
+        bindText(ins, 23, r.nc0);
+        bindText(ins, 24, r.nc1);
+        bindText(ins, 25, r.nc2);
+        bindText(ins, 26, r.dsubcodemm0);
+        bindText(ins, 27, r.dsubcodemm1);
+        bindText(ins, 28, r.dsubcodemm2);
+        bindText(ins, 29, r.rsubcodemm0);
+        bindText(ins, 30, r.rsubcodemm1);
+        bindText(ins, 31, r.rsubcodemm2);
+        bindInt(ins, 32, r.forwardto);
+        ok = sqlite3_step(ins) == SQLITE_DONE && ok;
+        sqlite3_reset(ins);
+        if (maxRowid) {
+            const int64_t rowid = sqlite3_last_insert_rowid(db);
+            if (rowid <= *maxRowid) maxRowid = rowid - 1;
+        }
+    }
+    exec(db, ok ? "COMMIT" : "ROLLBACK");
+    return ok;
+}
+
+void prepareTable(sqlite3* db, const std::vector<inspection_object>* fill) {
+    exec(db, "delete from inspection_object");
+    if (fill) {
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, kInsert, -1, &ins, nullptr);
+        storeRows(db, ins, nullptr, *fill);
+        sqlite3_finalize(ins);
+    }
+    exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+// The largest size runs a fixed number of iterations, after a warm-up run of its own (the
+// library's warm-up is a time, not a count).
+constexpr int kLargest = 1000000;
+bool explicitWarmUp(int count) { return count >= kLargest; }
+
+// Seconds per iteration of each group's baseline, for its merge's vs_baseline.
+std::map<std::string, double>& baselineSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+void baseline(benchmark::State& state, const std::string& group, int count, bool refill) {
     if (databaseFile().empty()) return state.SkipWithError("no packaged seed database; build seed_package first");
-    const auto& rows = data(count).rows;
+    const Data& d = data(count);
     sqlite3* db = openDatabase();
+    setMergeCache(db, d.json.size());
     sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into inspection_object (inspectionid,itemid,code,status,userid,inspobjectid,driver0,"
-                       "repairer0,driver1,repairer1,driver2,repairer2,create_by,qorguid,create_dt,edit_by,edit_dt,"
-                       "delete_dt,templateid,local_status,check1,check2,nc0,nc1,nc2,dsubcodemm0,dsubcodemm1,"
-                       "dsubcodemm2,rsubcodemm0,rsubcodemm1,rsubcodemm2,forwardto) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                       "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &ins, nullptr);
+    sqlite3_stmt* del = nullptr;
+    sqlite3_prepare_v2(db, kInsert, -1, &ins, nullptr);
+    sqlite3_prepare_v2(db, "delete from inspection_object where qorguid = ?1 and rowid <= ?2", -1, &del, nullptr);
+    // The table is made ready on another connection, as for the merge, so that neither starts
+    // with its page cache holding the table.
+    sqlite3* cleaner = openDatabase();
     double seconds = 0;
+    if (explicitWarmUp(count)) {
+        prepareTable(cleaner, refill ? &d.rows : nullptr);
+        storeRows(db, ins, del, d.rows);
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        emptyTable(db);
+        prepareTable(cleaner, refill ? &d.rows : nullptr);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (const inspection_object& r : rows) {
-            bindText(ins, 1, r.inspectionid);
-            bindInt(ins, 2, r.itemid);
-            bindText(ins, 3, r.code);
-            bindInt(ins, 4, r.status);
-            bindInt(ins, 5, r.userid);
-            bindText(ins, 6, r.inspobjectid);
-            bindInt(ins, 7, r.driver0);
-            bindInt(ins, 8, r.repairer0);
-            bindInt(ins, 9, r.driver1);
-            bindInt(ins, 10, r.repairer1);
-            bindInt(ins, 11, r.driver2);
-            bindInt(ins, 12, r.repairer2);
-            bindText(ins, 13, r.create_by);
-            bindText(ins, 14, r.qorguid);
-            bindDate(ins, 15, r.create_dt);
-            bindText(ins, 16, r.edit_by);
-            bindDate(ins, 17, r.edit_dt);
-            bindDate(ins, 18, r.delete_dt);
-            bindInt(ins, 19, r.templateid);
-            bindInt(ins, 20, r.local_status);
-            bindInt(ins, 21, r.check1);
-            bindInt(ins, 22, r.check2);
-            bindText(ins, 23, r.nc0);
-            bindText(ins, 24, r.nc1);
-            bindText(ins, 25, r.nc2);
-            bindText(ins, 26, r.dsubcodemm0);
-            bindText(ins, 27, r.dsubcodemm1);
-            bindText(ins, 28, r.dsubcodemm2);
-            bindText(ins, 29, r.rsubcodemm0);
-            bindText(ins, 30, r.rsubcodemm1);
-            bindText(ins, 31, r.rsubcodemm2);
-            bindInt(ins, 32, r.forwardto);
-            if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
-            sqlite3_reset(ins);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (!storeRows(db, ins, del, d.rows)) state.SkipWithError(sqlite3_errmsg(db));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     sqlite3_finalize(ins);
+    sqlite3_finalize(del);
+    sqlite3_close(cleaner);
     sqlite3_close(db);
-    baselineSeconds()[count] = seconds / static_cast<double>(state.iterations());
+    baselineSeconds()[group] = seconds / static_cast<double>(state.iterations());
     state.counters["rows_per_second"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void mergeDownloaded(benchmark::State& state, int count) {
+// ---- The merge ----------------------------------------------------------------------------------
+
+void merge(benchmark::State& state, const std::string& group, int count, bool refill) {
     if (databaseFile().empty()) return state.SkipWithError("no packaged seed database; build seed_package first");
-    const std::string& json = data(count).json;
-    // The synchronisation's connection: shared by every primitive while it runs.
+    const Data& d = data(count);
     std::string savedPath;
     {
         std::lock_guard guard(QorSqliteTool::_dbPathLock);
         savedPath = QorSqliteTool::_dbPath;
         QorSqliteTool::_dbPath = databaseFile();
     }
-    QorVar::isAsyncing = true;
+    QorVar::isAsyncing = false;
     sqlite3* cleaner = openDatabase();
-    double seconds = 0, parse = 0, build = 0, run = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        emptyTable(cleaner);
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        std::chrono::steady_clock::time_point parsed, built, stored;
-        {
-            const auto rows = JsonModel::getListByString<inspection_object>(json);
-            parsed = std::chrono::steady_clock::now();
-            std::vector<SqliteParameters> parameters;
-            const auto statements = JsonModel::GetUpdateSql1(rows, parameters);
-            built = std::chrono::steady_clock::now();
-            if (!QorSqliteTool::updateDataToSqliteDB(statements, "bench", parameters))
-                state.SkipWithError("merge failed");
-            stored = std::chrono::steady_clock::now();
-        }  // freeing the rows and the batch is part of the merge too
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        parse += std::chrono::duration<double>(parsed - start).count();
-        build += std::chrono::duration<double>(built - parsed).count();
-        run += std::chrono::duration<double>(stored - built).count();
+    double seconds = 0;
+    int64_t peak = 0;
+    {
+        const std::shared_ptr<SqliteHelper> helper = QorSqliteTool::GetNewHelper();
+        if (explicitWarmUp(count)) {
+            prepareTable(cleaner, refill ? &d.rows : nullptr);
+            (void)RowMerge::mergeJson<inspection_object>(*helper, d.json);
+        }
+        for (auto _ : state) {
+            state.PauseTiming();
+            prepareTable(cleaner, refill ? &d.rows : nullptr);
+            state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
+            const PeakMemory memory;
+            const RowMergeResult r = RowMerge::mergeJson<inspection_object>(*helper, d.json);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            peak = std::max(peak, memory.bytes());
+            if (!r.ok || r.written != count) state.SkipWithError(("merge failed: " + r.error).c_str());
+        }
     }
     sqlite3_close(cleaner);
-    QorSqliteTool::GetHelper()->CloseConnection();
-    QorVar::isAsyncing = false;
     {
         std::lock_guard guard(QorSqliteTool::_dbPathLock);
         QorSqliteTool::_dbPath = savedPath;
     }
     state.counters["rows_per_second"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
-    // Where the time goes: reading the JSON, building the batch, running it.
-    const double n = static_cast<double>(state.iterations());
-    state.counters["parse_ms"] = parse * 1000 / n;
-    state.counters["build_ms"] = build * 1000 / n;
-    state.counters["run_ms"] = run * 1000 / n;
-    const auto base = baselineSeconds().find(count);
-    if (base != baselineSeconds().end() && seconds > 0)
-        state.counters["rate_vs_baseline"] = base->second / (seconds / static_cast<double>(state.iterations()));
+    state.counters["peak_vs_json"] = static_cast<double>(peak) / static_cast<double>(d.json.size());
+    state.counters["json_mb"] = static_cast<double>(d.json.size()) / 1e6;
+    const auto base = baselineSeconds().find(group);
+    if (base != baselineSeconds().end() && base->second > 0)
+        state.counters["vs_baseline"] = (seconds / static_cast<double>(state.iterations())) / base->second;
+}
+
+// The number of elements of the text, counted without reading it (the merge's estimate).
+void countElements(benchmark::State& state, int count) {
+    const Data& d = data(count);
+    for (auto _ : state) benchmark::DoNotOptimize(RowMerge::countElements(d.json));
+    state.SetBytesProcessed(static_cast<int64_t>(d.json.size()) * state.iterations());
 }
 
 const bool registered = [] {
-    for (int count : {10000, 100000}) {
-        const std::string group = "MergeItems" + std::to_string(count / 1000) + "k";
-        benchmark::RegisterBenchmark((group + "/baseline:prepared-insert").c_str(), insertPlain, count)
-            ->MinWarmUpTime(0.5)
-            ->MinTime(2.0)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((group + "/merge:getListByString+GetUpdateSql1").c_str(), mergeDownloaded, count)
-            ->MinWarmUpTime(0.5)
-            ->MinTime(2.0)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+    struct Size {
+        int count;
+        const char* name;
+        bool refill;
+    };
+    for (const Size& s : {Size{10000, "MergeItems10k", false}, Size{100000, "MergeItems100k", false},
+                          Size{1000000, "MergeItems1M", false}, Size{100000, "MergeRefill100k", true}}) {
+        const std::string group = s.name;
+        auto* b = benchmark::RegisterBenchmark((group + "/baseline:prepared-loop").c_str(), baseline, group, s.count,
+                                               s.refill);
+        auto* m = benchmark::RegisterBenchmark((group + "/merge:RowMerge::mergeJson").c_str(), merge, group, s.count,
+                                               s.refill);
+        for (auto* r : {b, m}) {
+            r->Unit(benchmark::kMillisecond)->UseRealTime();
+            if (explicitWarmUp(s.count)) r->Iterations(2);
+            else r->MinWarmUpTime(0.3)->MinTime(s.refill ? 4.0 : 1.5);
+        }
     }
+    benchmark::RegisterBenchmark("MergeCount100k/countElements", countElements, 100000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
     return true;
 }();
 

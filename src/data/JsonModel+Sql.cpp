@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <type_traits>
 
 #include "data/JsonModel.h"
 #include "data/JsonWriter.h"
@@ -6,10 +7,7 @@
 #include "data/StringUtil.h"
 #include "platform/EngineLog.h"
 
-namespace model_detail {
-PropertyValue getValue(const PropertyInfo& p, const JsonModel& row);
-bool holdsValue(const PropertyInfo& p, const JsonModel& row);
-}  // namespace model_detail
+using model_detail::BoundView;
 
 namespace {
 
@@ -18,40 +16,89 @@ bool listed(const std::vector<std::string>& names, std::string_view name) {
 }
 
 template <class X>
-SqlValue bound(const void* value) {
-    return toSqlValue(*static_cast<const X*>(value));
+BoundView viewOf(const X& x, std::string& scratch) {
+    BoundView b;
+    if constexpr (model_detail::IsOptional<X>::value) {
+        if (!x.has_value()) return b;
+        return viewOf(*x, scratch);
+    } else if constexpr (std::is_same_v<X, std::string>) {
+        b.kind = BoundView::Kind::Text, b.text = x;
+    } else if constexpr (std::is_same_v<X, DateTime>) {
+        // The statement text of a date-time is toSqlValue's.
+        scratch = std::get<std::string>(toSqlValue(x));
+        b.kind = BoundView::Kind::Text, b.text = scratch;
+    } else if constexpr (std::is_floating_point_v<X>) {
+        b.kind = BoundView::Kind::Real, b.real = std::get<double>(toSqlValue(x));
+    } else {
+        b.kind = BoundView::Kind::Integer, b.integer = std::get<int64_t>(toSqlValue(x));
+    }
+    return b;
 }
+
+template <class X>
+BoundView view(const void* value, std::string& scratch) {
+    return viewOf(*static_cast<const X*>(value), scratch);
+}
+
+}  // namespace
+
+namespace model_detail {
 
 // The bound form of a property's value, made straight from the member (no PropertyValue in
 // between: the merge makes one per column and row). Rows, lists and maps are not columns of
 // any table; should one be written anyway it binds its JSON text.
-SqlValue boundValue(const PropertyInfo& p, const JsonModel& row) {
+BoundView boundView(const PropertyInfo& p, const JsonModel& row, std::string& scratch) {
     const void* v = p.in(row);
     switch (p.type) {
-        case ValueType::Text: return bound<std::string>(v);
-        case ValueType::OptText: return bound<std::optional<std::string>>(v);
-        case ValueType::Int: return bound<int32_t>(v);
-        case ValueType::OptInt: return bound<std::optional<int32_t>>(v);
-        case ValueType::Long: return bound<int64_t>(v);
-        case ValueType::OptLong: return bound<std::optional<int64_t>>(v);
-        case ValueType::Float: return bound<float>(v);
-        case ValueType::OptFloat: return bound<std::optional<float>>(v);
-        case ValueType::Double: return bound<double>(v);
-        case ValueType::OptDouble: return bound<std::optional<double>>(v);
-        case ValueType::Bool: return bound<bool>(v);
-        case ValueType::OptBool: return bound<std::optional<bool>>(v);
-        case ValueType::DateTime: return bound<DateTime>(v);
-        case ValueType::OptDateTime: return bound<std::optional<DateTime>>(v);
-        case ValueType::Enum: return int64_t{p.enumGet(v)};
+        case ValueType::Text: return view<std::string>(v, scratch);
+        case ValueType::OptText: return view<std::optional<std::string>>(v, scratch);
+        case ValueType::Int: return view<int32_t>(v, scratch);
+        case ValueType::OptInt: return view<std::optional<int32_t>>(v, scratch);
+        case ValueType::Long: return view<int64_t>(v, scratch);
+        case ValueType::OptLong: return view<std::optional<int64_t>>(v, scratch);
+        case ValueType::Float: return view<float>(v, scratch);
+        case ValueType::OptFloat: return view<std::optional<float>>(v, scratch);
+        case ValueType::Double: return view<double>(v, scratch);
+        case ValueType::OptDouble: return view<std::optional<double>>(v, scratch);
+        case ValueType::Bool: return view<bool>(v, scratch);
+        case ValueType::OptBool: return view<std::optional<bool>>(v, scratch);
+        case ValueType::DateTime: return view<DateTime>(v, scratch);
+        case ValueType::OptDateTime: return view<std::optional<DateTime>>(v, scratch);
+        case ValueType::Enum: {
+            BoundView b;
+            b.kind = BoundView::Kind::Integer, b.integer = p.enumGet(v);
+            return b;
+        }
         case ValueType::BoolMap:
         case ValueType::Other: {
-            if (!model_detail::holdsValue(p, row)) return nullptr;
-            std::string text;
-            JsonWriter writer(text);
+            BoundView b;
+            if (!model_detail::holdsValue(p, row)) return b;
+            scratch.clear();
+            JsonWriter writer(scratch);
             if (p.type == ValueType::Other) p.writeOther(writer, v);
             else writeJsonValue(writer, *static_cast<const std::map<std::string, bool>*>(v));
-            return text;
+            b.kind = BoundView::Kind::Text, b.text = scratch;
+            return b;
         }
+    }
+    return {};
+}
+
+}  // namespace model_detail
+
+namespace {
+
+// The same as a value of its own, for a parameter list.
+SqlValue boundValue(const PropertyInfo& p, const JsonModel& row) {
+    std::string scratch;
+    const BoundView b = model_detail::boundView(p, row, scratch);
+    switch (b.kind) {
+        case BoundView::Kind::Null: return nullptr;
+        case BoundView::Kind::Integer: return b.integer;
+        case BoundView::Kind::Real: return b.real;
+        case BoundView::Kind::Text:
+            if (b.text.data() == scratch.data()) return scratch;
+            return std::string(b.text);
     }
     return nullptr;
 }
@@ -77,8 +124,10 @@ std::vector<std::string> splitColumns(std::string_view text, bool removeBlanks) 
 
 void dropLast(std::string& text, size_t count) { text.resize(text.size() >= count ? text.size() - count : 0); }
 
-// The properties an insert writes, in property order: the listed columns, or all but the
-// listed ones.
+}  // namespace
+
+namespace model_detail {
+
 std::vector<const PropertyInfo*> insertColumns(const ModelInfo& info, const std::vector<std::string>& columns,
                                                bool columnsAreIgnored) {
     std::vector<const PropertyInfo*> included;
@@ -109,6 +158,13 @@ std::string insertText(const ModelInfo& info, const std::vector<const PropertyIn
     sql += ')';
     return sql;
 }
+
+}  // namespace model_detail
+
+namespace {
+
+using model_detail::insertColumns;
+using model_detail::insertText;
 
 std::string insertStatement(const JsonModel& row, SqliteParameters& parameters,
                             const std::vector<std::string>& columns, bool columnsAreIgnored) {

@@ -124,21 +124,42 @@ void setProperties(JsonModel& row, const std::map<std::string, PropertyValue>& d
 
 namespace {
 
-// The text a JSON value gives a scalar property: none for null, "True"/"False" for a bool,
-// the decimal text of a number, a string itself, the JSON text of an array or object.
-std::optional<std::string> textOf(const json::value& v) {
+bool isScalar(const json::value& v) { return !v.is_array() && !v.is_object(); }
+
+JsonScalar scalarOf(const json::value& v) {
+    JsonScalar s;
     switch (v.kind()) {
-        case json::kind::null: return std::nullopt;
-        case json::kind::bool_: return std::string(v.get_bool() ? "True" : "False");
-        case json::kind::int64: return std::to_string(v.get_int64());
-        case json::kind::uint64: return std::to_string(v.get_uint64());
-        case json::kind::double_: return ValueText::formatDouble(v.get_double());
-        case json::kind::string: return std::string(v.get_string());
-        default: return json::serialize(v);
+        case json::kind::bool_: s.kind = JsonScalar::Kind::Bool, s.boolean = v.get_bool(); break;
+        case json::kind::int64: s.kind = JsonScalar::Kind::Int64, s.int64 = v.get_int64(); break;
+        case json::kind::uint64: s.kind = JsonScalar::Kind::Uint64, s.uint64 = v.get_uint64(); break;
+        case json::kind::double_: s.kind = JsonScalar::Kind::Double, s.number = v.get_double(); break;
+        case json::kind::string: {
+            const json::string& text = v.get_string();
+            s.kind = JsonScalar::Kind::String, s.text = std::string_view(text.data(), text.size());
+            break;
+        }
+        default: break;
     }
+    return s;
 }
 
-bool isNumber(const json::value& v) { return v.is_int64() || v.is_uint64() || v.is_double(); }
+// The text a JSON value gives a scalar property: none for null, "True"/"False" for a bool,
+// the decimal text of a number, a string itself, the JSON text of an array or object.
+std::optional<std::string> textOf(const JsonScalar& v) {
+    switch (v.kind) {
+        case JsonScalar::Kind::Null: return std::nullopt;
+        case JsonScalar::Kind::Bool: return std::string(v.boolean ? "True" : "False");
+        case JsonScalar::Kind::Int64: return std::to_string(v.int64);
+        case JsonScalar::Kind::Uint64: return std::to_string(v.uint64);
+        case JsonScalar::Kind::Double: return ValueText::formatDouble(v.number);
+        case JsonScalar::Kind::String: return std::string(v.text);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> textOf(const json::value& v) {
+    return isScalar(v) ? textOf(scalarOf(v)) : std::optional<std::string>(json::serialize(v));
+}
 
 template <class X>
 void assignOpt(void* v, bool optional, X x) {
@@ -146,65 +167,8 @@ void assignOpt(void* v, bool optional, X x) {
     else *static_cast<X*>(v) = x;
 }
 
-void readMember(const PropertyInfo& p, JsonModel& row, const json::value& value) {
-    void* v = p.in(row);
-    switch (p.type) {
-        case ValueType::BoolMap: {
-            if (!value.is_object()) throw std::runtime_error("the value is not a JSON object");
-            std::map<std::string, bool> map;
-            for (const auto& member : value.get_object()) {
-                const auto s = textOf(member.value());
-                if (!s) throw std::runtime_error("String was not recognized as a valid Boolean.");
-                map[std::string(member.key())] = ValueText::parseBool(*s);
-            }
-            *static_cast<std::map<std::string, bool>*>(v) = std::move(map);
-            return;
-        }
-        case ValueType::Other: return;
-        default: break;
-    }
-    // Numbers go to floating-point properties directly, so nothing is lost through a text.
-    if ((p.type == ValueType::Double || p.type == ValueType::OptDouble) && isNumber(value))
-        return assignOpt<double>(v, p.type == ValueType::OptDouble, value.to_number<double>());
-    if ((p.type == ValueType::Float || p.type == ValueType::OptFloat) && isNumber(value))
-        return assignOpt<float>(v, p.type == ValueType::OptFloat, static_cast<float>(value.to_number<double>()));
-
-    // The usual pairs — a string into a text, a whole number into an integer, a bool into a
-    // bool — are read straight from the value. Everything else goes through the value's
-    // text, for which the reading rules are written (and which gives their error messages).
-    switch (value.kind()) {
-        case json::kind::string: {
-            const json::string& text = value.get_string();
-            if (p.type == ValueType::Text) {
-                static_cast<std::string*>(v)->assign(text.data(), text.size());
-                return;
-            }
-            if (p.type == ValueType::OptText) {
-                auto& target = *static_cast<std::optional<std::string>*>(v);
-                if (text.empty()) target.reset();
-                else target.emplace(text.data(), text.size());
-                return;
-            }
-            break;
-        }
-        case json::kind::int64: {
-            const int64_t n = value.get_int64();
-            const bool fits = n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
-            if ((p.type == ValueType::Int || p.type == ValueType::OptInt) && fits)
-                return assignOpt<int32_t>(v, p.type == ValueType::OptInt, static_cast<int32_t>(n));
-            if (p.type == ValueType::Long || p.type == ValueType::OptLong)
-                return assignOpt<int64_t>(v, p.type == ValueType::OptLong, n);
-            if (p.type == ValueType::Enum && fits) return p.enumSet(v, static_cast<int32_t>(n));
-            break;
-        }
-        case json::kind::bool_:
-            if (p.type == ValueType::Bool || p.type == ValueType::OptBool)
-                return assignOpt<bool>(v, p.type == ValueType::OptBool, value.get_bool());
-            break;
-        default: break;
-    }
-
-    const std::optional<std::string> s = textOf(value);
+// The rules for a value that reaches a scalar property as text (see readMember).
+void readText(const PropertyInfo& p, void* v, const std::optional<std::string>& s) {
     const bool some = s && !s->empty();
     switch (p.type) {
         case ValueType::Text: *static_cast<std::string*>(v) = s.value_or(""); return;
@@ -237,6 +201,93 @@ void readMember(const PropertyInfo& p, JsonModel& row, const json::value& value)
     }
 }
 
+}  // namespace
+
+void readMember(const PropertyInfo& p, JsonModel& row, const JsonScalar& value) {
+    void* v = p.in(row);
+    switch (p.type) {
+        case ValueType::BoolMap: throw std::runtime_error("the value is not a JSON object");
+        case ValueType::Other: return;
+        default: break;
+    }
+    // Numbers go to floating-point properties directly, so nothing is lost through a text.
+    const bool number = value.kind == JsonScalar::Kind::Int64 || value.kind == JsonScalar::Kind::Uint64 ||
+                        value.kind == JsonScalar::Kind::Double;
+    if (number && (p.type == ValueType::Double || p.type == ValueType::OptDouble || p.type == ValueType::Float ||
+                   p.type == ValueType::OptFloat)) {
+        const double d = value.kind == JsonScalar::Kind::Int64    ? static_cast<double>(value.int64)
+                         : value.kind == JsonScalar::Kind::Uint64 ? static_cast<double>(value.uint64)
+                                                                  : value.number;
+        if (p.type == ValueType::Double || p.type == ValueType::OptDouble)
+            return assignOpt<double>(v, p.type == ValueType::OptDouble, d);
+        return assignOpt<float>(v, p.type == ValueType::OptFloat, static_cast<float>(d));
+    }
+
+    // The usual pairs — a string into a text, a whole number into an integer, a bool into a
+    // bool — are read straight from the value. Everything else goes through the value's
+    // text, for which the reading rules are written (and which gives their error messages).
+    switch (value.kind) {
+        case JsonScalar::Kind::String:
+            if (p.type == ValueType::Text) {
+                static_cast<std::string*>(v)->assign(value.text.data(), value.text.size());
+                return;
+            }
+            if (p.type == ValueType::OptText) {
+                auto& target = *static_cast<std::optional<std::string>*>(v);
+                if (value.text.empty()) target.reset();
+                else if (target) target->assign(value.text.data(), value.text.size());
+                else target.emplace(value.text.data(), value.text.size());
+                return;
+            }
+            break;
+        case JsonScalar::Kind::Int64: {
+            const int64_t n = value.int64;
+            const bool fits = n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
+            if ((p.type == ValueType::Int || p.type == ValueType::OptInt) && fits)
+                return assignOpt<int32_t>(v, p.type == ValueType::OptInt, static_cast<int32_t>(n));
+            if (p.type == ValueType::Long || p.type == ValueType::OptLong)
+                return assignOpt<int64_t>(v, p.type == ValueType::OptLong, n);
+            if (p.type == ValueType::Enum && fits) return p.enumSet(v, static_cast<int32_t>(n));
+            break;
+        }
+        case JsonScalar::Kind::Bool:
+            if (p.type == ValueType::Bool || p.type == ValueType::OptBool)
+                return assignOpt<bool>(v, p.type == ValueType::OptBool, value.boolean);
+            break;
+        default: break;
+    }
+    readText(p, v, textOf(value));
+}
+
+void readMember(const PropertyInfo& p, JsonModel& row, const json::value& value) {
+    if (p.type == ValueType::BoolMap && value.is_object()) {
+        std::map<std::string, bool> map;
+        for (const auto& member : value.get_object()) {
+            const auto s = textOf(member.value());
+            if (!s) throw std::runtime_error("String was not recognized as a valid Boolean.");
+            map[std::string(member.key())] = ValueText::parseBool(*s);
+        }
+        p.as<std::map<std::string, bool>>(row) = std::move(map);
+        return;
+    }
+    if (isScalar(value) || p.type == ValueType::BoolMap || p.type == ValueType::Other)
+        return readMember(p, row, scalarOf(value));
+    readText(p, p.in(row), json::serialize(value));
+}
+
+std::string memberError(const ModelInfo& info, const PropertyInfo& p, std::string_view message) {
+    std::string text(info.tableName);
+    text += '.';
+    text += p.name;
+    text += ": ";
+    text += message;
+    return text;
+}
+
+void finishJsonRow(JsonModel& row) { setProperties(row, row.DefaultValues(), true); }
+
+namespace {
+
 json::value parseText(std::string_view text, json::storage_ptr storage) {
     boost::system::error_code ec;
     json::value v = json::parse(json::string_view(text.data(), text.size()), ec, std::move(storage));
@@ -260,10 +311,10 @@ void parseJsonObject(JsonModel& row, const json::object& dic) {
         try {
             readMember(p, row, member->value());
         } catch (const std::exception& e) {
-            throw std::runtime_error(std::string(info.tableName) + "." + std::string(p.name) + ": " + e.what());
+            throw std::runtime_error(memberError(info, p, e.what()));
         }
     }
-    setProperties(row, row.DefaultValues(), true);
+    finishJsonRow(row);
 }
 
 void parseJsonText(JsonModel& row, std::string_view jsonbody) {

@@ -2,6 +2,7 @@
 #include <boost/describe/class.hpp>
 #include <boost/json/fwd.hpp>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -50,6 +51,55 @@ RowSink sinkFor(std::vector<T>& rows) {
     return RowSink{&rows, [](void* l) -> JsonModel& { return static_cast<std::vector<T>*>(l)->emplace_back(); },
                    [](void* l, size_t n) { static_cast<std::vector<T>*>(l)->reserve(n); }};
 }
+
+// A JSON scalar as the member readers see it: taken from a parsed value by the document
+// reader, or from the parser's events by the streaming merge (data/RowMerge.h). text is a
+// string's characters, valid for the call it is passed to.
+struct JsonScalar {
+    enum class Kind : uint8_t { Null, Bool, Int64, Uint64, Double, String };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    int64_t int64 = 0;
+    uint64_t uint64 = 0;
+    double number = 0;
+    std::string_view text;
+};
+
+// The JSON reading rules of one member: its value into the property by the property's type.
+// The scalar form and the value form read alike; a nested array or object (the value form
+// only) gives a text property its JSON text and a text-to-bool map its members. A value that
+// does not read as the property's type throws std::runtime_error with the rule's message,
+// without the "table.property: " that parseJsonObject puts before it (memberError).
+void readMember(const PropertyInfo& p, JsonModel& row, const JsonScalar& value);
+void readMember(const PropertyInfo& p, JsonModel& row, const boost::json::value& value);
+std::string memberError(const ModelInfo& info, const PropertyInfo& p, std::string_view message);
+// What a row read from JSON gets after its members: its class's DefaultValues where a
+// property holds no value.
+void finishJsonRow(JsonModel& row);
+
+// A property's value as PropertyValue (none for rows, lists and maps), and the reverse; a
+// value of another type throws std::invalid_argument.
+PropertyValue getValue(const PropertyInfo& p, const JsonModel& row);
+void setValue(const PropertyInfo& p, JsonModel& row, const PropertyValue& value);
+
+// The bound form of a property's value (toSqlValue's rules: no value NULL, a bool 1 or 0, a
+// date-time its statement text, rows, lists and maps their JSON text) without copying texts:
+// text points into the member, or into scratch for a text made from the value (a date-time,
+// a nested value). Valid while the member and scratch stay unchanged.
+struct BoundView {
+    enum class Kind : uint8_t { Null, Integer, Real, Text };
+    Kind kind = Kind::Null;
+    int64_t integer = 0;
+    double real = 0;
+    std::string_view text;
+};
+BoundView boundView(const PropertyInfo& p, const JsonModel& row, std::string& scratch);
+
+// The properties an insert writes, in property order: the listed columns, or all but the
+// listed ones; and the insert of them ("insert into T (a,b) values(@a,@b)").
+std::vector<const PropertyInfo*> insertColumns(const ModelInfo& info, const std::vector<std::string>& columns,
+                                               bool columnsAreIgnored);
+std::string insertText(const ModelInfo& info, const std::vector<const PropertyInfo*>& columns);
 
 void parseJsonText(JsonModel& row, std::string_view jsonbody);
 void parseJsonObject(JsonModel& row, const boost::json::object& dic);

@@ -167,7 +167,10 @@ bool updateDataToSqliteDB(const std::vector<std::string>& sqlList, const std::st
     if (sqlList.empty()) return true;
     try {
         HelperLease helper;
-        return helper->ExecuteQueryWithTransaction(sqlList, sqlParamsList, refreshProgress);
+        // The batch logs SQLite's message; the tag says which operation it was.
+        if (helper->ExecuteQueryWithTransaction(sqlList, sqlParamsList, refreshProgress)) return true;
+        logError("qor updateDataToSqliteDB==>" + callMethod + "\r\nthe transaction was rolled back");
+        return false;
     } catch (const std::exception& e) {
         logError("qor updateDataToSqliteDB==>" + callMethod + "\r\n" + e.what());
         return false;

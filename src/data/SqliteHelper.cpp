@@ -342,6 +342,19 @@ bool SqliteHelper::ExecuteQueryWithTransaction(const std::vector<std::string>& q
     }
 }
 
+void SqliteHelper::RunInTransaction(const std::function<void(sqlite3* db)>& work) {
+    std::lock_guard guard(lock_);
+    if (!open_) throw std::runtime_error("The database connection is not open.");
+    exec(_dbConnection, "BEGIN IMMEDIATE");
+    try {
+        work(_dbConnection);
+        exec(_dbConnection, "COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(_dbConnection)) sqlite3_exec(_dbConnection, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 void SqliteHelper::ExecuteZipDataBase() {
     std::lock_guard guard(lock_);
     try {

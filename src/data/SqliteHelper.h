@@ -65,6 +65,12 @@ public:
     bool ExecuteQueryWithTransaction(const std::vector<std::string>& queryStrings,
                                      const std::vector<SqliteParameters>& sqlParamsList = {},
                                      const std::function<void(int, const std::string&)>& refreshProgress = {});
+    // Runs work with the raw connection inside BEGIN IMMEDIATE .. COMMIT, holding the lock
+    // throughout: for code that prepares and steps its own statements (the row merge). When
+    // work throws or the commit fails, everything is rolled back and the exception (SQLite's
+    // message, unmasked and not logged) goes on to the caller; a closed connection throws
+    // std::runtime_error. work must leave no statement of its own unfinished.
+    void RunInTransaction(const std::function<void(sqlite3* db)>& work);
     // Compacts the file ("VACUUM").
     void ExecuteZipDataBase();
 

@@ -1,11 +1,18 @@
 #include "data/StringUtil.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "data/StringUtil+Internal.h"
 
 namespace StringUtil {
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
 
 namespace internal {
 

@@ -23,6 +23,9 @@ std::optional<DateTime> ParseDateTime(const std::optional<std::string>& data,
 
 // "{name} – {date}" with the en dash, and the date in the action-log form
 // "MMMM dd,yyyy h:mm:ss tt" (English month, AM/PM).
+// The text without the white space (in the C locale's sense) at either end.
+std::string_view Trimmed(std::string_view text);
+
 std::string GetActionLogHeaderStr(const std::string& userName);
 std::string GetActionLogDateStr();
 

@@ -1,0 +1,766 @@
+#include "data/RowMerge.h"
+
+#include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/value_stack.hpp>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "data/QorSqliteTool.h"
+#include "data/QorVar.h"
+#include "data/SqliteHelper.h"
+
+namespace json = boost::json;
+
+using model_detail::BoundView;
+using model_detail::JsonScalar;
+
+namespace {
+
+// ---- Tuning ----------------------------------------------------------------------------------
+
+// From this many rows on, a merge into an empty table drops the table's indexes and builds
+// them again after the rows: one sort per index instead of a tree insert per row and index.
+constexpr size_t kRebuildIndexesFrom = 5000;
+// The page cache of the merge's connection while it runs, in KiB: about a quarter of the
+// reply's text, no less than SQLite's default and no more than the bound, so that it stays
+// small next to the text it came from.
+constexpr int64_t kMinCacheKiB = 2000;
+constexpr int64_t kMaxCacheKiB = 64 * 1024;
+
+// ---- Statements ------------------------------------------------------------------------------
+
+[[noreturn]] void fail(sqlite3* db) { throw std::runtime_error(sqlite3_errmsg(db)); }
+
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) fail(db);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return stmt_; }
+    void check(int rc) const {
+        if (rc != SQLITE_OK) fail(db_);
+    }
+    // Steps a statement that returns no rows (or whose rows are not wanted) and resets it.
+    void run() {
+        int rc;
+        while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+        }
+        sqlite3_reset(stmt_);
+        if (rc != SQLITE_DONE) fail(db_);
+    }
+    bool row() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fail(db_);
+        return false;
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string columnText(sqlite3_stmt* stmt, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, col))) : std::string();
+}
+
+// Runs every statement of a command text (the prefix and follow-ups may hold several), with
+// the parameters the class gave it.
+void runText(sqlite3* db, const std::string& text, const SqliteParameters& parameters) {
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* end = nullptr;
+        if (sqlite3_prepare_v2(db, rest.data(), static_cast<int>(rest.size()), &stmt, &end) != SQLITE_OK) fail(db);
+        rest.remove_prefix(static_cast<size_t>(end - rest.data()));
+        if (!stmt) continue;
+        int rc = SQLITE_DONE;
+        try {
+            SqliteColumn::bindAll(stmt, parameters, SqliteColumn::parameterNames(stmt), SqliteColumn::BoundTexts::Copied);
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) fail(db);
+    }
+}
+
+int bindView(sqlite3_stmt* stmt, int index, const BoundView& b) {
+    switch (b.kind) {
+        case BoundView::Kind::Null: return sqlite3_bind_null(stmt, index);
+        case BoundView::Kind::Integer: return sqlite3_bind_int64(stmt, index, b.integer);
+        case BoundView::Kind::Real: return sqlite3_bind_double(stmt, index, b.real);
+        case BoundView::Kind::Text:
+            // The text stays where it is (the row's member or the column's scratch) until the
+            // step that follows.
+            return sqlite3_bind_text(stmt, index, b.text.empty() ? "" : b.text.data(), static_cast<int>(b.text.size()),
+                                     SQLITE_STATIC);
+    }
+    return SQLITE_MISUSE;
+}
+
+// The text by which a key is compared with the keys of pending rows: a column's text.
+std::optional<std::string> keyText(const BoundView& b) {
+    switch (b.kind) {
+        case BoundView::Kind::Null: return std::nullopt;
+        case BoundView::Kind::Integer: return std::to_string(b.integer);
+        case BoundView::Kind::Real: return std::nullopt;  // keys are texts or whole numbers; a real one is never pending
+        case BoundView::Kind::Text: return std::string(b.text);
+    }
+    return std::nullopt;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The elements of a JSON array text, counted no further than limit (see countElements).
+size_t countUpTo(std::string_view text, size_t limit) {
+    const char* const data = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n && isBlank(data[i])) ++i;
+    if (i == n || data[i] != '[') return 0;
+    ++i;
+    while (i < n && isBlank(data[i])) ++i;
+    if (i == n || data[i] == ']') return 0;
+    // The bytes that matter between values; everything else is skipped a byte at a time and
+    // the contents of strings with memchr.
+    static const auto special = [] {
+        std::array<bool, 256> t{};
+        for (unsigned char c : {'"', '[', ']', '{', '}', ','}) t[c] = true;
+        return t;
+    }();
+    size_t count = 1;
+    int depth = 1;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (!special[c]) {
+            ++i;
+            continue;
+        }
+        switch (c) {
+            case '"': {
+                size_t from = i + 1;
+                while (true) {
+                    const void* q = std::memchr(data + from, '"', n - from);
+                    if (!q) return count;
+                    const size_t at = static_cast<size_t>(static_cast<const char*>(q) - data);
+                    // A quote after an odd number of backslashes is part of the string.
+                    size_t slashes = 0;
+                    while (at - slashes > i + 1 && data[at - slashes - 1] == '\\') ++slashes;
+                    from = at + 1;
+                    if (slashes % 2 == 0) break;
+                }
+                i = from;
+                continue;
+            }
+            case '[':
+            case '{': ++depth; break;
+            case ']':
+            case '}':
+                if (--depth == 0) return count;
+                break;
+            default:
+                if (depth == 1 && ++count >= limit) return count;
+                break;
+        }
+        ++i;
+    }
+    return count;
+}
+
+// ---- The writer ------------------------------------------------------------------------------
+
+// Writes the rows of one merge inside its transaction: the prefix, the replace, the delete by
+// key and the insert of each row, the follow-ups; reports each as the batch would.
+class Writer {
+public:
+    Writer(sqlite3* db, const ModelInfo& info, const RowMergeOptions& options, RowMergeResult& result)
+        : db_(db), info_(info), table_(info.tableName), options_(options), result_(result) {}
+
+    ~Writer() {
+        if (cacheChanged_) {
+            const std::string sql = "PRAGMA cache_size = " + std::to_string(savedCache_);
+            sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+        }
+    }
+
+    // Before the first row is written: proto is a row of the class (the first one, which the
+    // class's own statement parts are asked for, as the batch builder asks its first row);
+    // textBytes is the reply's size; countRows(n) estimates the number of rows, counting no
+    // further than n.
+    void start(const JsonModel& proto, size_t textBytes, const std::function<size_t(size_t)>& countRows) {
+        started_ = true;
+        setCache(textBytes);
+        const std::string prefix = proto.GetPrefixSql();
+        if (!prefix.empty()) {
+            runText(db_, prefix, {});
+            report(prefix);
+        }
+
+        key_ = proto.KeyPropertyName();
+        keyProperty_ = proto.GetPropertyInfo(key_);
+        if (!keyProperty_) throw std::runtime_error(table_ + " has no key property " + key_);
+
+        {
+            Statement s(db_, "select 1 from pragma_table_info(?1) where name = 'local_status'");
+            s.check(sqlite3_bind_text(s.get(), 1, table_.data(), static_cast<int>(table_.size()), SQLITE_STATIC));
+            hasLocalStatus_ = s.row();
+        }
+        const bool keep = options_.keepPending && hasLocalStatus_;
+        if (options_.replaceTable)
+            runText(db_, "delete from " + table_ + (keep ? " where (local_status > 0) is not 1" : ""), {});
+        if (keep) {
+            Statement s(db_, "select " + key_ + " from " + table_ + " where local_status > 0 and " + key_ + " is not null");
+            while (s.row()) pending_.insert(columnText(s.get(), 0));
+        }
+        {
+            Statement s(db_, "select max(rowid) from " + table_);
+            if (s.row() && sqlite3_column_type(s.get(), 0) != SQLITE_NULL) maxRowid_ = sqlite3_column_int64(s.get(), 0);
+        }
+
+        // Rows this merge inserts are never deleted again: the delete reaches only rows that
+        // were there at its start. After a replace only pending rows are left, whose keys are
+        // skipped, and an empty table has nothing to delete.
+        const std::string deleteText = "delete from " + table_ + " where " + key_ + " = ?1 and rowid <= ?2";
+        if (maxRowid_ && !options_.replaceTable) {
+            remove_.emplace(db_, deleteText);
+            // A table whose rows bring their own rowid (an INTEGER PRIMARY KEY) may get an
+            // incoming row below the start's highest rowid; there the keys deleted are kept.
+            Statement s(db_, "select count(*) = 1 and max(pk > 0 and upper(type) = 'INTEGER') from pragma_table_info(?1) "
+                             "where pk > 0");
+            s.check(sqlite3_bind_text(s.get(), 1, table_.data(), static_cast<int>(table_.size()), SQLITE_STATIC));
+            if (s.row() && sqlite3_column_int(s.get(), 0) != 0) deletedKeys_.emplace();
+        }
+        report(deleteText);
+
+        if (!maxRowid_ && countRows(kRebuildIndexesFrom) >= kRebuildIndexesFrom) dropIndexes();
+
+        columns_ = model_detail::insertColumns(info_, options_.ignores, true);
+        insertText_ = model_detail::insertText(info_, columns_);
+        insert_.emplace(db_, insertText_);
+        if (sqlite3_bind_parameter_count(insert_->get()) != static_cast<int>(columns_.size()))
+            throw std::runtime_error("the insert of " + table_ + " does not bind its columns");
+        scratch_.resize(columns_.size());
+    }
+
+    bool started() const { return started_; }
+
+    bool firstOf(const BoundView& key) {
+        const std::optional<std::string> text = keyText(key);
+        return !text || deletedKeys_->insert(*text).second;
+    }
+
+    void write(const JsonModel& row) {
+        const BoundView key = model_detail::boundView(*keyProperty_, row, keyScratch_);
+        if (!pending_.empty()) {
+            const std::optional<std::string> text = keyText(key);
+            if (text && pending_.count(*text)) {
+                ++result_.kept;
+                report(insertText_);
+                return;
+            }
+        }
+        if (remove_ && (!deletedKeys_ || firstOf(key))) {
+            sqlite3_stmt* s = remove_->get();
+            remove_->check(bindView(s, 1, key));
+            remove_->check(sqlite3_bind_int64(s, 2, *maxRowid_));
+            remove_->run();
+        }
+        sqlite3_stmt* s = insert_->get();
+        for (size_t c = 0; c < columns_.size(); ++c)
+            insert_->check(bindView(s, static_cast<int>(c) + 1, model_detail::boundView(*columns_[c], row, scratch_[c])));
+        insert_->run();
+        if (remove_ && !deletedKeys_) {
+            // A new rowid is the highest one there + 1, so one at or below the start's highest
+            // means that every row above it is gone: the rows left from the start all lie
+            // below it, and the rows of this merge from it on.
+            const int64_t rowid = sqlite3_last_insert_rowid(db_);
+            if (rowid <= *maxRowid_) maxRowid_ = rowid - 1;
+        }
+        ++result_.written;
+        report(insertText_);
+    }
+
+    // After the last row.
+    void finish(const JsonModel& proto) {
+        std::vector<std::string> statements;
+        std::vector<SqliteParameters> parameters;
+        proto.AppendUpdateSql1(statements, parameters);
+        static const SqliteParameters none;
+        for (size_t i = 0; i < statements.size(); ++i) {
+            runText(db_, statements[i], i < parameters.size() ? parameters[i] : none);
+            report(statements[i]);
+        }
+        // After the fix-ups, which then change no index.
+        for (const std::string& sql : dropped_) runText(db_, sql, {});
+    }
+
+    // A text with no rows: a replace still empties the table.
+    void replaceOnly() {
+        if (!options_.replaceTable) return;
+        Statement s(db_, "select 1 from pragma_table_info(?1) where name = 'local_status'");
+        s.check(sqlite3_bind_text(s.get(), 1, table_.data(), static_cast<int>(table_.size()), SQLITE_STATIC));
+        const bool keep = options_.keepPending && s.row();
+        runText(db_, "delete from " + table_ + (keep ? " where (local_status > 0) is not 1" : ""), {});
+    }
+
+private:
+    void report(std::string_view text) {
+        const int index = statement_++;
+        if (options_.statementRun && QorVar::isAsyncing && !QorSqliteTool::_cancelSync) options_.statementRun(index, text);
+    }
+
+    void setCache(size_t textBytes) {
+        {
+            Statement s(db_, "PRAGMA cache_size");
+            if (!s.row()) return;
+            savedCache_ = sqlite3_column_int64(s.get(), 0);
+        }
+        const int64_t kib = std::clamp<int64_t>(static_cast<int64_t>(textBytes / 4096), kMinCacheKiB, kMaxCacheKiB);
+        const std::string sql = "PRAGMA cache_size = -" + std::to_string(kib);
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(db_);
+        cacheChanged_ = true;
+    }
+
+    // Drops the table's own indexes (not those of its constraints, which have no sql) and
+    // keeps their texts for finish.
+    void dropIndexes() {
+        std::vector<std::pair<std::string, std::string>> indexes;
+        {
+            Statement s(db_, "select name, sql from sqlite_master where type = 'index' and tbl_name = ?1 collate nocase "
+                             "and sql is not null");
+            s.check(sqlite3_bind_text(s.get(), 1, table_.data(), static_cast<int>(table_.size()), SQLITE_STATIC));
+            while (s.row()) indexes.emplace_back(columnText(s.get(), 0), columnText(s.get(), 1));
+        }
+        for (const auto& [name, sql] : indexes) {
+            runText(db_, "drop index " + SqlText::quotedName(name), {});
+            dropped_.push_back(sql);
+        }
+    }
+
+    sqlite3* db_;
+    const ModelInfo& info_;
+    const std::string table_;
+    const RowMergeOptions& options_;
+    RowMergeResult& result_;
+    int statement_ = 0;
+    int64_t savedCache_ = 0;
+    bool cacheChanged_ = false;
+    std::string key_;
+    const PropertyInfo* keyProperty_ = nullptr;
+    bool hasLocalStatus_ = false;
+    std::unordered_set<std::string> pending_;
+    std::optional<int64_t> maxRowid_;
+    std::optional<std::unordered_set<std::string>> deletedKeys_;
+    std::optional<Statement> remove_;
+    std::vector<const PropertyInfo*> columns_;
+    std::string insertText_;
+    std::optional<Statement> insert_;
+    std::vector<std::string> scratch_;
+    std::string keyScratch_;
+    std::vector<std::string> dropped_;
+    bool started_ = false;
+};
+
+// ---- The reader ------------------------------------------------------------------------------
+
+// Where a reply went wrong. The text's own errors come first, as the document reader meets
+// them before any row: a syntax error over a misplaced value, that over a member of the wrong
+// type. The database's errors stop the reading at once.
+enum class Failure : uint8_t { None, Row, Shape, Syntax, Database };
+
+// Reads the elements of a JSON array into the slot's row, member by member, by the rules of
+// model_detail::readMember, and hands each finished row to the writer.
+class Reader {
+public:
+    Reader(const RowMerge::detail::RowSlot& slot, const RowMergeOptions& options, RowMergeResult& result, Writer& writer,
+           std::string_view text)
+        : slot_(slot), info_(slot.info), options_(options), result_(result), writer_(writer), text_(text) {
+        const size_t n = info_.properties.size();
+        seen_.assign(n, 0);
+        errors_.resize(n);
+        byName_.reserve(n * 2);
+        for (size_t i = 0; i < n; ++i) byName_[info_.properties[i].readName].push_back(static_cast<uint32_t>(i));
+        for (size_t i = 0; i < n; ++i) sameName_.push_back(&byName_[info_.properties[i].readName]);
+        // The class's initial values, for a member given twice: the later one is read as if
+        // the earlier had not been (the document reader keeps the last of equal keys).
+        slot_.reset(slot_.row);
+        initial_.reserve(n);
+        for (const PropertyInfo& p : info_.properties) initial_.push_back(model_detail::getValue(p, slot_.row));
+    }
+
+    Failure failure() const { return failure_; }
+    const std::string& message() const { return message_; }
+    void syntaxError(const std::string& text) {
+        // A syntax error takes the place of any error of the rows.
+        failure_ = Failure::Syntax;
+        message_ = "The text is not JSON: " + text;
+    }
+    bool stopped() const { return failure_ == Failure::Database; }
+
+    // ---- The parser's events ----
+    bool beginArray() {
+        if (depth_ == 2) startNested();
+        else if (depth_ == 1) shape("A list element is not a JSON object.");
+        else if (depth_ == 0) inList_ = true;
+        if (capture_) ++nested_;
+        ++depth_;
+        return ok();
+    }
+    bool endArray(size_t n) {
+        --depth_;
+        if (capture_) {
+            stack_.push_array(n);
+            if (--nested_ == 0) endNested();
+        }
+        return ok();
+    }
+    bool beginObject() {
+        if (depth_ == 2) startNested();
+        else if (depth_ == 1) startElement();
+        else if (depth_ == 0) shape("The JSON text is not an array.");
+        if (capture_) ++nested_;
+        ++depth_;
+        return ok();
+    }
+    bool endObject(size_t n) {
+        --depth_;
+        if (capture_) {
+            stack_.push_object(n);
+            if (--nested_ == 0) endNested();
+        } else if (depth_ == 1) {
+            endElement();
+        }
+        return ok();
+    }
+    bool keyPart(std::string_view s) {
+        if (depth_ == 2) keyBuffer_.append(s);
+        else if (capture_) stack_.push_chars(json::string_view(s.data(), s.size()));
+        return true;
+    }
+    bool key(std::string_view s) {
+        if (depth_ == 2) {
+            if (keyBuffer_.empty()) {
+                resolve(s);
+            } else {
+                keyBuffer_.append(s);
+                resolve(keyBuffer_);
+                keyBuffer_.clear();
+            }
+        } else if (capture_) {
+            stack_.push_key(json::string_view(s.data(), s.size()));
+        }
+        return true;
+    }
+    bool stringPart(std::string_view s) {
+        if (capture_) stack_.push_chars(json::string_view(s.data(), s.size()));
+        else if (depth_ == 2 && target_) textBuffer_.append(s);
+        return true;
+    }
+    bool string(std::string_view s) {
+        if (capture_) {
+            stack_.push_string(json::string_view(s.data(), s.size()));
+            return true;
+        }
+        JsonScalar v;
+        v.kind = JsonScalar::Kind::String;
+        if (textBuffer_.empty()) {
+            v.text = s;
+            return scalar(v);
+        }
+        textBuffer_.append(s);
+        v.text = textBuffer_;
+        const bool r = scalar(v);
+        textBuffer_.clear();
+        return r;
+    }
+    bool int64(int64_t i) {
+        if (capture_) return stack_.push_int64(i), true;
+        JsonScalar v;
+        v.kind = JsonScalar::Kind::Int64, v.int64 = i;
+        return scalar(v);
+    }
+    bool uint64(uint64_t u) {
+        if (capture_) return stack_.push_uint64(u), true;
+        JsonScalar v;
+        v.kind = JsonScalar::Kind::Uint64, v.uint64 = u;
+        return scalar(v);
+    }
+    bool number(double d) {
+        if (capture_) return stack_.push_double(d), true;
+        JsonScalar v;
+        v.kind = JsonScalar::Kind::Double, v.number = d;
+        return scalar(v);
+    }
+    bool boolean(bool b) {
+        if (capture_) return stack_.push_bool(b), true;
+        JsonScalar v;
+        v.kind = JsonScalar::Kind::Bool, v.boolean = b;
+        return scalar(v);
+    }
+    bool null() {
+        if (capture_) return stack_.push_null(), true;
+        return scalar(JsonScalar{});
+    }
+    bool inList() const { return inList_; }
+
+private:
+    bool ok() const { return failure_ != Failure::Database; }
+    bool active() const { return failure_ == Failure::None; }
+
+    void shape(const char* text) {
+        if (failure_ != Failure::None) return;
+        failure_ = Failure::Shape;
+        message_ = text;
+    }
+
+    bool scalar(const JsonScalar& v) {
+        if (depth_ == 0) shape("The JSON text is not an array.");
+        else if (depth_ == 1) shape("A list element is not a JSON object.");
+        else if (target_) read(v);
+        target_ = nullptr;
+        return ok();
+    }
+
+    void startElement() {
+        if (!active()) return;
+        slot_.reset(slot_.row);
+        ++element_;
+        next_ = 0;
+        errorCount_ = 0;
+    }
+
+    // Finds the properties the key reads into (most often the one after the last read).
+    void resolve(std::string_view k) {
+        target_ = nullptr;
+        if (!active()) return;
+        const auto& properties = info_.properties;
+        if (next_ < properties.size() && properties[next_].readName == k) {
+            target_ = sameName_[next_];
+        } else {
+            const auto it = byName_.find(k);
+            if (it == byName_.end()) return;
+            target_ = &it->second;
+        }
+        next_ = target_->back() + 1;
+        // A property no JSON value is read into needs no value.
+        if (target_->size() == 1 && properties[target_->front()].type == ValueType::Other) target_ = nullptr;
+        else markSeen();
+    }
+
+    void markSeen() {
+        for (uint32_t i : *target_) {
+            if (seen_[i] == element_) {
+                // Given twice: the later value counts alone.
+                const PropertyInfo& p = info_.properties[i];
+                if (p.type == ValueType::BoolMap) p.as<std::map<std::string, bool>>(slot_.row).clear();
+                else if (p.type != ValueType::Other) model_detail::setValue(p, slot_.row, initial_[i]);
+                if (!errors_[i].empty()) errors_[i].clear(), --errorCount_;
+            }
+            seen_[i] = element_;
+        }
+    }
+
+    template <class V>
+    void readInto(const V& v) {
+        for (uint32_t i : *target_) {
+            try {
+                model_detail::readMember(info_.properties[i], slot_.row, v);
+            } catch (const std::exception& e) {
+                if (errors_[i].empty()) ++errorCount_;
+                errors_[i] = model_detail::memberError(info_, info_.properties[i], e.what());
+            }
+        }
+    }
+
+    void read(const JsonScalar& v) { readInto(v); }
+
+    void startNested() {
+        if (!target_) return;
+        capture_ = true;
+        nested_ = 0;
+        stack_.reset();
+    }
+
+    void endNested() {
+        capture_ = false;
+        const json::value v = stack_.release();
+        readInto(v);
+        target_ = nullptr;
+    }
+
+    void endElement() {
+        if (!active()) return;
+        const int index = result_.rows++;
+        try {
+            if (errorCount_ != 0) {
+                // The document reader reads in property order and stops at the first error.
+                for (const std::string& e : errors_)
+                    if (!e.empty()) throw std::runtime_error(e);
+            }
+            model_detail::finishJsonRow(slot_.row);
+        } catch (const std::exception& e) {
+            failure_ = Failure::Row;
+            message_ = e.what();
+            return;
+        }
+        try {
+            if (options_.rowRead) options_.rowRead(index);
+            if (options_.adjust) options_.adjust(slot_.row);
+            if (!writer_.started())
+                writer_.start(slot_.row, text_.size(), [this](size_t n) { return countUpTo(text_, n); });
+            writer_.write(slot_.row);
+        } catch (const std::exception& e) {
+            failure_ = Failure::Database;
+            message_ = e.what();
+        }
+    }
+
+    const RowMerge::detail::RowSlot& slot_;
+    const ModelInfo& info_;
+    const RowMergeOptions& options_;
+    RowMergeResult& result_;
+    Writer& writer_;
+    std::string_view text_;
+
+    std::unordered_map<std::string_view, std::vector<uint32_t>> byName_;
+    std::vector<const std::vector<uint32_t>*> sameName_;
+    std::vector<PropertyValue> initial_;
+    std::vector<uint32_t> seen_;
+    std::vector<std::string> errors_;
+    size_t errorCount_ = 0;
+    uint32_t element_ = 0;
+    size_t next_ = 0;
+    const std::vector<uint32_t>* target_ = nullptr;
+
+    int depth_ = 0;
+    bool inList_ = false;
+    bool capture_ = false;
+    int nested_ = 0;
+    json::value_stack stack_;
+    std::string keyBuffer_;
+    std::string textBuffer_;
+
+    Failure failure_ = Failure::None;
+    std::string message_;
+};
+
+struct Handler {
+    static constexpr std::size_t max_object_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_array_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_key_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_string_size = std::numeric_limits<std::size_t>::max();
+
+    Reader* r;
+
+    static std::string_view sv(json::string_view s) { return std::string_view(s.data(), s.size()); }
+    static bool stop(bool go, json::error_code& ec) {
+        if (!go) ec = json::make_error_code(json::error::exception);
+        return go;
+    }
+
+    bool on_document_begin(json::error_code&) { return true; }
+    bool on_document_end(json::error_code&) { return true; }
+    bool on_array_begin(json::error_code& ec) { return stop(r->beginArray(), ec); }
+    bool on_array_end(std::size_t n, json::error_code& ec) { return stop(r->endArray(n), ec); }
+    bool on_object_begin(json::error_code& ec) { return stop(r->beginObject(), ec); }
+    bool on_object_end(std::size_t n, json::error_code& ec) { return stop(r->endObject(n), ec); }
+    bool on_string_part(json::string_view s, std::size_t, json::error_code& ec) { return stop(r->stringPart(sv(s)), ec); }
+    bool on_string(json::string_view s, std::size_t, json::error_code& ec) { return stop(r->string(sv(s)), ec); }
+    bool on_key_part(json::string_view s, std::size_t, json::error_code& ec) { return stop(r->keyPart(sv(s)), ec); }
+    bool on_key(json::string_view s, std::size_t, json::error_code& ec) { return stop(r->key(sv(s)), ec); }
+    bool on_number_part(json::string_view, json::error_code&) { return true; }
+    bool on_int64(int64_t i, json::string_view, json::error_code& ec) { return stop(r->int64(i), ec); }
+    bool on_uint64(uint64_t u, json::string_view, json::error_code& ec) { return stop(r->uint64(u), ec); }
+    bool on_double(double d, json::string_view, json::error_code& ec) { return stop(r->number(d), ec); }
+    bool on_bool(bool b, json::error_code& ec) { return stop(r->boolean(b), ec); }
+    bool on_null(json::error_code& ec) { return stop(r->null(), ec); }
+    bool on_comment_part(json::string_view, json::error_code&) { return true; }
+    bool on_comment(json::string_view, json::error_code&) { return true; }
+};
+
+// The message of a failed merge, for the log: literals of SQLite's messages masked.
+RowMergeResult failed(RowMergeResult result, const std::string& message) {
+    result.ok = false;
+    result.written = 0;
+    result.kept = 0;
+    result.error = SqlText::maskedMessage(message);
+    return result;
+}
+
+// Runs the merge's transaction with the exceptions turned into the result.
+template <class Work>
+RowMergeResult inTransaction(SqliteHelper& db, Work&& work) {
+    RowMergeResult result;
+    try {
+        db.RunInTransaction([&](sqlite3* connection) { work(connection, result); });
+        result.ok = true;
+        return result;
+    } catch (const std::exception& e) {
+        return failed(std::move(result), e.what());
+    } catch (...) {
+        return failed(std::move(result), "unknown error in the merge");
+    }
+}
+
+}  // namespace
+
+namespace RowMerge {
+
+size_t countElements(std::string_view text) { return countUpTo(text, std::numeric_limits<size_t>::max()); }
+
+namespace detail {
+
+RowMergeResult mergeJson(SqliteHelper& db, const RowSlot& slot, std::string_view text, const RowMergeOptions& options) {
+    if (text.empty()) return RowMergeResult{true, 0, 0, 0, {}};
+    if (text == "[]" && !options.replaceTable) return RowMergeResult{true, 0, 0, 0, {}};
+    return inTransaction(db, [&](sqlite3* connection, RowMergeResult& result) {
+        Writer writer(connection, slot.info, options, result);
+        Reader reader(slot, options, result, writer, text);
+        json::basic_parser<Handler> parser(json::parse_options{}, Handler{&reader});
+        json::error_code ec;
+        const size_t used = parser.write_some(false, text.data(), text.size(), ec);
+        if (!ec && used < text.size()) ec = json::make_error_code(json::error::extra_data);
+        if (reader.stopped()) throw std::runtime_error(reader.message());
+        if (ec) reader.syntaxError(ec.message());
+        if (reader.failure() != Failure::None) throw std::runtime_error(reader.message());
+        if (result.rows == 0) writer.replaceOnly();
+        else writer.finish(slot.row);
+    });
+}
+
+RowMergeResult mergeRows(SqliteHelper& db, const ModelInfo& info, const std::vector<const JsonModel*>& rows,
+                         const RowMergeOptions& options) {
+    if (rows.empty() && !options.replaceTable) return RowMergeResult{true, 0, 0, 0, {}};
+    return inTransaction(db, [&](sqlite3* connection, RowMergeResult& result) {
+        Writer writer(connection, info, options, result);
+        if (rows.empty()) return writer.replaceOnly();
+        writer.start(*rows.front(), rows.size() * 512, [&](size_t) { return rows.size(); });
+        for (const JsonModel* row : rows) {
+            const int index = result.rows++;
+            if (options.rowRead) options.rowRead(index);
+            writer.write(*row);
+        }
+        writer.finish(*rows.front());
+    });
+}
+
+}  // namespace detail
+}  // namespace RowMerge
