@@ -45,6 +45,8 @@ struct ServerSettings {
     std::string local = kDefaultLocalBase;
     std::string caFile;
     std::uint64_t maxReplyBytes = kDefaultMaxReplyBytes;
+    std::string serverSwitchAccount = "qa_switch_phone";
+    std::string testAccount = "qaswitch";
 };
 
 // Function-local, so that the endpoint table, which is built during static initialisation,
@@ -139,6 +141,10 @@ std::string Load(const std::string& path) {
         } else if (name == "max_reply_bytes") {
             if (!parseLimit(value, servers.maxReplyBytes))
                 return name + " must be a whole number above 0 in " + where;
+        } else if (name == "server_switch_account") {
+            servers.serverSwitchAccount = value;
+        } else if (name == "test_account") {
+            servers.testAccount = value;
         } else if (name == "max_picture_pixels" || name == "max_unzip_bytes" || name == "max_unzip_entry_bytes") {
             std::uint64_t& limit = name == "max_picture_pixels" ? limits.picturePixels
                                    : name == "max_unzip_bytes"  ? limits.unzipBytes
@@ -203,6 +209,15 @@ void setServerCaFile(const std::string& path) { serverSettings().caFile = path; 
 
 std::uint64_t maxReplyBytes() { return serverSettings().maxReplyBytes; }
 void setMaxReplyBytes(std::uint64_t bytes) { serverSettings().maxReplyBytes = bytes; }
+
+const std::string& serverSwitchAccount() { return serverSettings().serverSwitchAccount; }
+const std::string& testAccount() { return serverSettings().testAccount; }
+
+void setHiddenAccounts(const std::string& serverSwitch, const std::string& test) {
+    auto& s = serverSettings();
+    s.serverSwitchAccount = serverSwitch;
+    s.testAccount = test;
+}
 
 void resetServerSettings() { serverSettings() = ServerSettings{}; }
 

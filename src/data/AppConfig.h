@@ -11,6 +11,8 @@
 //   max_unzip_bytes         most bytes one extraction writes, all entries together; 1073741824
 //   max_unzip_entry_bytes   most bytes of one extracted entry; 1073741824
 //   max_reply_bytes         most bytes a gzip reply of the server may inflate to; 268435456
+//   server_switch_account   the sign-in account that switches to the test server; qa_switch_phone
+//   test_account            the account of the test server's merge test mode; qaswitch
 // Relative paths are read from the configuration file's folder. The two keys come together.
 namespace AppConfig {
 
@@ -45,7 +47,13 @@ void setServerCaFile(const std::string& path);
 // only, like the bases.
 std::uint64_t maxReplyBytes();
 void setMaxReplyBytes(std::uint64_t bytes);
-// Back to the built-in bases, the system's store and the default reply cap.
+// The hidden accounts, compared ignoring letter case: the one that switches the app to the test
+// server at sign-in, and the test account of the test server's merge test mode. Start-up and
+// tests only, like the bases.
+const std::string& serverSwitchAccount();
+const std::string& testAccount();
+void setHiddenAccounts(const std::string& serverSwitch, const std::string& test);
+// Back to the built-in bases, the system's store, the default reply cap and hidden accounts.
 void resetServerSettings();
 
 // What bytes from outside (a downloaded picture, an archive, a picture text) may make the app

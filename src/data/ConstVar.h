@@ -31,6 +31,10 @@ inline constexpr std::string_view CompulsoryUpdateAppTips =
 inline constexpr std::string_view login_error_tip = "Please check the account or password!";
 // The start-up check found the local database damaged and put a fresh seed in its place.
 inline constexpr std::string_view DatabaseResetTips = "The local data was damaged and has been reset.  Please sync.";
+// The hidden switch to the test server was refused: rows made here would go to the other server.
+inline constexpr std::string_view ServerSwitchRefusedTips = "Server not switched: local changes are waiting for upload.";
+// A booking or problem-report request that got no usable answer (or a refusal without a reason).
+inline constexpr std::string_view OperationFailedStr = "Operation failed!";
 
 // Offline seconds from which the host asks the user to synchronise.
 inline constexpr double MaxOfflineInterval = 300.0;

@@ -38,18 +38,21 @@ void setNumber(std::string_view key, std::optional<double> value) {
 
 }  // namespace
 
-std::optional<std::string> SceneBase::UserId() const { return getText(ConstVar::KeyUserId); }
+std::optional<std::string> SceneBase::UserId() const { return StoredUserId(); }
+std::optional<std::string> SceneBase::StoredUserId() { return getText(ConstVar::KeyUserId); }
 void SceneBase::UserId(const std::optional<std::string>& value) { setText(ConstVar::KeyUserId, value); }
 std::optional<std::string> SceneBase::Password() const { return getText(ConstVar::KeyPassword); }
 void SceneBase::Password(const std::optional<std::string>& value) { setText(ConstVar::KeyPassword, value); }
-std::optional<std::string> SceneBase::Account() const { return getText(ConstVar::KeyAccount); }
+std::optional<std::string> SceneBase::Account() const { return StoredAccount(); }
+std::optional<std::string> SceneBase::StoredAccount() { return getText(ConstVar::KeyAccount); }
+int SceneBase::StoredIsAsyncAllSuccess() { return getInt(ConstVar::KeyIsAsyncAllSuccess); }
 void SceneBase::Account(const std::optional<std::string>& value) { setText(ConstVar::KeyAccount, value); }
 std::optional<std::string> SceneBase::UserName() const { return getText(ConstVar::KeyUserName); }
 void SceneBase::UserName(const std::optional<std::string>& value) { setText(ConstVar::KeyUserName, value); }
 
 int SceneBase::GlobalIssync() const { return getInt(ConstVar::KeyIsAsync); }
 void SceneBase::GlobalIssync(int value) { AppTool::SetInt(std::string(ConstVar::KeyIsAsync), value); }
-int SceneBase::GlobalIsAsyncAllSuccess() const { return getInt(ConstVar::KeyIsAsyncAllSuccess); }
+int SceneBase::GlobalIsAsyncAllSuccess() const { return StoredIsAsyncAllSuccess(); }
 void SceneBase::GlobalIsAsyncAllSuccess(int value) {
     AppTool::SetInt(std::string(ConstVar::KeyIsAsyncAllSuccess), value);
 }
@@ -76,6 +79,8 @@ std::optional<double> SceneBase::OdometerHugeHeight() const { return getNumber(C
 void SceneBase::OdometerHugeHeight(std::optional<double> value) { setNumber(ConstVar::KeyOdometerHugeHeight, value); }
 std::optional<double> SceneBase::HourHugeHeight() const { return getNumber(ConstVar::KeyHourHugeHeight); }
 void SceneBase::HourHugeHeight(std::optional<double> value) { setNumber(ConstVar::KeyHourHugeHeight, value); }
+std::optional<double> SceneBase::StoredOdometerHugeHeight() { return getNumber(ConstVar::KeyOdometerHugeHeight); }
+std::optional<double> SceneBase::StoredHourHugeHeight() { return getNumber(ConstVar::KeyHourHugeHeight); }
 
 void SceneBase::addGlobalAccount(const std::optional<std::string>& userid, const std::optional<std::string>& account,
                                  const std::optional<std::string>& username,

@@ -87,6 +87,12 @@ public:
     std::optional<std::string> Password() const;
     void Password(const std::optional<std::string>& value);
     std::optional<std::string> Account() const;
+    // The stored values behind Account() and GlobalIsAsyncAllSuccess(), for code without a
+    // scene at hand (the synchronisation's workers read them at the start of a merge).
+    static std::optional<std::string> StoredAccount();
+    static int StoredIsAsyncAllSuccess();
+    // The stored value behind UserId(), for code without a scene at hand (the accident ids).
+    static std::optional<std::string> StoredUserId();
     void Account(const std::optional<std::string>& value);
     std::optional<std::string> UserName() const;
     void UserName(const std::optional<std::string>& value);
@@ -113,6 +119,10 @@ public:
     void OdometerHugeHeight(std::optional<double> value);
     std::optional<double> HourHugeHeight() const;
     void HourHugeHeight(std::optional<double> value);
+    // The stored values behind OdometerHugeHeight() and HourHugeHeight(), for code without a
+    // scene at hand (the vehicle operations' plausibility rule).
+    static std::optional<double> StoredOdometerHugeHeight();
+    static std::optional<double> StoredHourHugeHeight();
 
     // UserId, Account, Password, UserName, in that order (after a sign-in).
     void addGlobalAccount(const std::optional<std::string>& userid, const std::optional<std::string>& account,

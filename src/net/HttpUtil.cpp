@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "platform/MainThread.h"
 #include "platform/Object.h"
 #include "platform/PackagedFiles.h"
+#include "platform/WorkerPool.h"
 #include "net/WwwTool.h"
 
 namespace HttpUtil {
@@ -202,9 +204,29 @@ platform::Routine postDataSyncGzip(std::string url, std::string body, VeskCallBa
         if (refreshProgress) refreshProgress(std::any(request->downloadedBytes()), std::any(request->downloadProgress()));
         co_await platform::endOfFrame();
     }
-    std::string result;
-    const Inflated inflated =
-        failed(*request) ? Inflated::Broken : inflateOne(request->data(), AppConfig::maxReplyBytes(), result);
+    // A large reply inflates on a worker, so the frame goes on meanwhile; the routine waits for
+    // it, so replies still reach their callbacks in the order their routines run.
+    struct Inflating {
+        std::string bytes;
+        std::string text;
+        Inflated inflated = Inflated::Broken;
+        std::atomic<bool> done{false};
+    };
+    auto inflating = std::make_shared<Inflating>();
+    if (!failed(*request)) {
+        inflating->bytes = request->data();
+        const std::uint64_t limit = AppConfig::maxReplyBytes();
+        platform::workers().run([inflating, limit] {
+            inflating->inflated = inflateOne(inflating->bytes, limit, inflating->text);
+            std::string().swap(inflating->bytes);
+            inflating->done = true;
+        });
+        const auto inflated = [inflating] { return inflating->done.load(); };
+        platform::Condition waitForInflate{inflated};
+        co_await waitForInflate;
+    }
+    std::string result = std::move(inflating->text);
+    const Inflated inflated = inflating->inflated;
     if (failed(*request)) {
         FileTool::FileLog(request->error(), LogLevel::Error);
         result = code(*request);

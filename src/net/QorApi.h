@@ -1,9 +1,20 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "data/booking.h"
+#include "data/devices.h"
+#include "data/tmpvehiclesum.h"
+#include "data/trailerEx.h"
+#include "data/v_vehicleinfo.h"
+#include "data/v_vehicleinfoEx.h"
+#include "data/vehicle.h"
+#include "data/VeskCallBack.h"
 #include "platform/Component.h"
+#include "platform/Routine.h"
 
 // The server-API component of the persistent host (its CallApi). Its static side is the table
 // of server endpoints, one URL per request kind, rebuilt for the production, test or local
@@ -76,8 +87,56 @@ public:
     std::string getCurrentDateTime() const;
     bool hasDatabaseFile() const;
 
+    // ---- Vehicle status, check-in, check-out and unit lists, passed straight through to the
+    // data layer (src/operations/QorApi+Vehicles.cpp)
+    bool updateVehicleStatus(int status, const std::string& driver, const std::string& vehicleid,
+                             const std::string& edit_by, const std::vector<tmpvehiclesum>& tmpvehiclesums) const;
+    bool CheckoutVehicle(std::optional<int> vehicleid, const std::string& vehiclename, const std::string& account,
+                         std::optional<int> oldStatus, const std::string& olddriver) const;
+    std::vector<v_vehicleinfoEx> initAvailableVehiches(const std::string& myvehicle) const;
+    std::vector<v_vehicleinfoEx> initAvailableVehichesByName(const std::string& myvehiclename,
+                                                             bool containsTrailer) const;
+    std::optional<booking> getBookingVehicle(const std::string& account) const;
+    std::optional<v_vehicleinfo> getCategorySameVehicle(const std::string& account) const;
+    std::optional<v_vehicleinfo> GetRecommendVehicle(const std::string& category, const std::string& vehicleid) const;
+    bool isOutofServiceVehicle(std::optional<int> vehicleid) const;
+    std::optional<v_vehicleinfo> initVehicheTrip(const std::string& account, const std::string& status) const;
+    std::vector<v_vehicleinfo> initAllVehicheTrip(const std::string& account, const std::string& status) const;
+    std::vector<devices> initDevices() const;
+    std::vector<trailerEx> initLicEx(bool isall) const;
+    std::vector<vehicle> getOdomandHour(const std::string& vehicleid) const;
+    int getColor(const std::string& inspobjectid, std::optional<int> vehicleid, std::optional<int> itemid,
+                 std::optional<int> itemtype) const;
+
     // Registers "QorApi" with the template reader (the host's template holds one).
     static void RegisterComponents();
+
+    // ---- Upload, the check-out rows download and the hidden server switch (their members are
+    // the synchronisation's: src/sync/QorApi+Upload.cpp)
+
+    // One upload pass of a served table (QorSqliteTool::goUploadTableData), run as a child of
+    // this routine on its owner; callBackInt gets the pass's answer. A name outside the served
+    // list is logged ("=====>goUploadTableData not proxy this table") and answered 2; an empty
+    // name is answered 2 without the log line.
+    static platform::Routine goUploadTables(std::string tablename, VeskCallBack::CallBackByOneObj callBackInt);
+    // Whether any row still waits for upload (QorSqliteTool::hasNewDataUpload).
+    static bool hasNewDataUpload();
+    // Brings the local vehicle table into step before a scene lists its units, on the host: the
+    // phone's vehicle changes go up first, then the server's newer rows come down
+    // (getsynchrodata4) and the first record of the reply is merged. callBack gets true (as
+    // bool) when the download succeeded, whatever the merge did, and false when it failed; once.
+    // The table's download pick date is left as it was. account is not used: the request
+    // carries the signed-in account.
+    void getcheckoutvehicles(const std::string& account, VeskCallBack::CallBackByOneObj callBack);
+
+    // The hidden switch to the test server, tried with the account typed at sign-in: only the
+    // switch account (AppConfig::serverSwitchAccount(), any letter case) switches, and never
+    // while local rows wait for upload, since they would go to the other server (the refusal
+    // is shown as a toast). Nothing switches back.
+    enum class ServerSwitch { NotSwitchAccount, Switched, Refused };
+    ServerSwitch switchServerForAccount(const std::string& account);
+    // A toast on the current scene (through the host); nothing without a host.
+    static void showToast(const std::string& msg);
 
     // ---- Small members nothing calls
     static bool checkInitDownloadData() { return true; }

@@ -9,6 +9,7 @@
 #include "data/ConstVar.h"
 #include "data/DateTime.h"
 #include "data/config.h"
+#include "data/StringUtil.h"
 #include "data/t_dif.h"
 
 namespace QorSqliteTool {
@@ -16,11 +17,7 @@ namespace {
 
 constexpr std::string_view kStampFormat = "yyyy-MM-dd HH:mm:ss";
 
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return std::string(text);
-}
+std::string trimmed(std::string_view text) { return std::string(StringUtil::Trimmed(text)); }
 
 std::optional<std::string> queryText(const std::string& sql, const std::string& callMethod,
                                      const SqliteParameters& parameters) {

@@ -24,12 +24,6 @@ class SyncOwner : public platform::Component {};
 
 platform::Weak<SyncOwner> syncOwner_;
 
-ProcessBar* bar() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    if (!host || !host->processBar) return nullptr;
-    return host->processBar->getComponent<ProcessBar>();
-}
-
 void logCancelError(const std::string& message) {
     FileTool::FileLog(std::string("ResetProgressCancel==>") + "_cancelFuction" + "\r\n" + message,
                       VarnuEnum::LogLevel::Error);
@@ -74,7 +68,7 @@ void cancelSync() {
     _timeOutedTempTest = true;
     bool handedOver = false;
     try {
-        if (ProcessBar* b = bar()) b->SetHelpText("canceling synchronization");
+        if (ProcessBar* b = progressBar()) b->SetHelpText("canceling synchronization");
         if (QorVar::isAsyncing && !QorVar::_isResetingAsyncing && QorVar::unDestoryWrapper)
             QorVar::unDestoryWrapper->alert("Incomplete synchronization may result in data error.", true, 80);
         FileTool::FileLog("cancel_all-----------------", VarnuEnum::LogLevel::Info);
@@ -94,6 +88,17 @@ void cancelSync() {
 
 }  // namespace
 
+ProcessBar* progressBar() {
+    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
+    if (!host || !host->processBar) return nullptr;
+    return host->processBar->getComponent<ProcessBar>();
+}
+
+void SetProgressHelpText(const std::string& text) {
+    VI_ASSERT_MAIN_THREAD();
+    if (ProcessBar* b = progressBar()) b->SetHelpText(text);
+}
+
 platform::Component* syncOwner() {
     VI_ASSERT_MAIN_THREAD();
     if (SyncOwner* owner = syncOwner_.get()) return owner;
@@ -106,7 +111,7 @@ platform::Component* syncOwner() {
 
 void AutoUpdateProgress() {
     VI_ASSERT_MAIN_THREAD();
-    ProcessBar* b = bar();
+    ProcessBar* b = progressBar();
     if (!b) return;
     b->show(true);
     b->showTotal = false;
@@ -117,12 +122,12 @@ void AutoUpdateProgress() {
 
 void AutoInVisbleProgress() {
     VI_ASSERT_MAIN_THREAD();
-    if (ProcessBar* b = bar()) b->AutoIncrement(false);
+    if (ProcessBar* b = progressBar()) b->AutoIncrement(false);
 }
 
 void InvisbleProgress() {
     VI_ASSERT_MAIN_THREAD();
-    ProcessBar* b = bar();
+    ProcessBar* b = progressBar();
     if (!b) return;
     b->AutoIncrement(false);
     b->AutoPoint(false);
@@ -150,7 +155,7 @@ const VeskCallBack::CallBackFunction& CancelFunction() {
 
 void ResetProgressCancel() {
     VI_ASSERT_MAIN_THREAD();
-    if (ProcessBar* b = bar()) b->_cancelFuction = CancelFunction();
+    if (ProcessBar* b = progressBar()) b->_cancelFuction = CancelFunction();
 }
 
 platform::Routine TimeOutCheck() {

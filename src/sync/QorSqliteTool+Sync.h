@@ -1,19 +1,26 @@
 #pragma once
+#include <any>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/DateTime.h"
 #include "data/QorSqliteTool.h"
+#include "data/RowMerge.h"
 #include "data/SqliteParameter.h"
 #include "data/VeskCallBack.h"
 #include "data/t_download_table.h"
 #include "data/t_upload_table.h"
 #include "net/AppGetConfig.h"
+#include "net/AppGetData2.h"
 #include "net/App_VehicleOdometerAndHourWithTime.h"
 #include "platform/Component.h"
 #include "platform/Routine.h"
+
+class ProcessBar;
 
 // The synchronisation's share of the data layer's static state.
 namespace QorSqliteTool {
@@ -96,6 +103,11 @@ inline constexpr const char* kSyncFailedNotice = "Please check the network and r
 // so a booking, problem report or login request started on the host itself still calls back.
 platform::Component* syncOwner();
 
+// The host's shared progress bar, or null.
+ProcessBar* progressBar();
+// Its help text; nothing without a bar.
+void SetProgressHelpText(const std::string& text);
+
 // The waiting form: "Requesting network data...", moving by itself, bar shown.
 void AutoUpdateProgress();
 // Stops the self-movement; the bar stays as it is.
@@ -116,5 +128,93 @@ const VeskCallBack::CallBackFunction& CancelFunction();
 platform::Routine TimeOutCheck();
 // Releases the merge's test-mode wait after 20 s.
 platform::Routine WaitTimeOut20();
+
+// ---- Merge of downloaded rows ------------------------------------------------------------
+// One downloaded table into the local database (RowMerge: keys replaced, unsent local rows
+// kept). While a synchronisation runs the merge goes to a worker thread, on a connection of its
+// own, under _lockAsync, and shows its estimates on the progress bar; otherwise it runs on the
+// calling thread and has ended when the call returns. Table rules by callMethod, the table's
+// name: "t_user" keeps a password hash only in the signed-in account's row; "vehicle_category"
+// and "vehicle_department" are replaced whole outside a synchronisation (inside the merge's
+// transaction); merged "inspection_report" rows have their attachments fetched.
+
+// How one merge ended. done turns true once, after ok holds the outcome; a worker merge sets
+// _isTasking and _isTaskingSuccess as well, for the code that watches a running merge.
+struct MergeOutcome {
+    explicit MergeOutcome(bool worker) : onWorker(worker) {}
+    const bool onWorker;
+    std::atomic<bool> done{false};
+    std::atomic<bool> ok{false};
+};
+
+namespace merge_detail {
+using JsonMerge = RowMergeResult (*)(SqliteHelper&, std::string_view, const RowMergeOptions&);
+std::shared_ptr<const MergeOutcome> beginMerge(JsonMerge merge, std::string text, std::string callMethod,
+                                               std::vector<std::string> ignores);
+using RowsMerge = std::function<RowMergeResult(SqliteHelper&, const RowMergeOptions&)>;
+bool mergeRows(bool empty, const std::string& callMethod, const std::vector<std::string>& ignores,
+               const VeskCallBack::CallBackByOneObj& preRefreshProgress,
+               const VeskCallBack::CallBackByTwoObj& refreshProgress, const RowsMerge& merge);
+}  // namespace merge_detail
+
+// Starts the merge of checkoutStr, a JSON array text of T's rows; ignores names properties left
+// out of the statements. Main thread only.
+template <class T>
+std::shared_ptr<const MergeOutcome> beginDataMerge(std::string checkoutStr, std::string callMethod,
+                                                   std::vector<std::string> ignores = {}) {
+    return merge_detail::beginMerge(&RowMerge::mergeJson<T>, std::move(checkoutStr), std::move(callMethod),
+                                    std::move(ignores));
+}
+
+// The same as a bool: true at once for a merge handed to a worker, else the merge's outcome.
+template <class T>
+bool updateDataToSqliteDB(std::string checkoutStr, const std::string& callMethod,
+                          const std::vector<std::string>& ignores = {}) {
+    const auto outcome = beginDataMerge<T>(std::move(checkoutStr), callMethod, ignores);
+    return outcome->onWorker || outcome->ok;
+}
+
+// Rows the caller holds, merged on the calling thread in one transaction; the login's write of
+// the signed-in user's row, which replaces the local row whatever its local_status.
+// preRefreshProgress gets each row's index (boxed int) once it is read, refreshProgress each
+// statement's index and text while a synchronisation runs; both may be empty. True when the
+// rows were written or there were none.
+template <class T>
+bool updateDataToSqliteDB(const std::vector<T>& checkouts, const std::string& callMethod,
+                          const std::vector<std::string>& ignores = {},
+                          const VeskCallBack::CallBackByOneObj& preRefreshProgress = {},
+                          const VeskCallBack::CallBackByTwoObj& refreshProgress = {}) {
+    return merge_detail::mergeRows(checkouts.empty(), callMethod, ignores, preRefreshProgress, refreshProgress,
+                                   [&checkouts](SqliteHelper& db, const RowMergeOptions& options) {
+                                       return RowMerge::mergeRows(db, checkouts, options);
+                                   });
+}
+
+// ---- Table download ------------------------------------------------------------------------
+// Every routine here is started on syncOwner() (or the host) and calls back on the main thread.
+
+// The request to a download endpoint (its progress "{0} bytes downloaded" while a
+// synchronisation runs): tablenames is the JSON array text of the table list
+// ({"name": ...} records); each table goes with its pick date ("" asks for the whole table)
+// and the signed-in account. callBackList(ok as bool, the reply's records as
+// std::vector<AppGetData2>): false with no records for a failed request or a reply that is
+// empty, "[]", a transport failure code or not a list of records.
+platform::Routine goDownloadTableData3(std::string downloadDataUrl, std::string tablenames,
+                                       VeskCallBack::CallBackByTwoObj callBackList);
+// The full synchronisation's request (getsynchrodata5).
+platform::Routine syncDownloadTableDataHttp3(std::string downloadData, VeskCallBack::CallBackByTwoObj callbackList);
+// Applies the reply's records one table after another; callback("0") once every table has
+// answered and none failed (the pick dates of the merged tables then advanced in one batch),
+// callback("1") when a table failed (sync notice, bar hidden, no pick date written).
+// syncIndex and num are the tables finished and started so far in this run.
+platform::Routine syncDownloadTableData3(std::vector<AppGetData2> downloadDatas, int syncIndex, int num,
+                                         VeskCallBack::CallBackByOneObj callback);
+// One table: callBackInt(answer as int) with 0 merged, 1 nothing to apply or a table this app
+// does not keep, 2 failed (its pick date cleared). refreshProcess(tablename), when set, just
+// before the merge.
+platform::Routine goDownloadData3(std::string tablename, std::string tabledata, VeskCallBack::CallBackByOneObj callBackInt,
+                                  VeskCallBack::CallBackByOneString refreshProcess);
+// The tables the download merges, in their row classes.
+bool isDownloadTable(const std::string& tablename);
 
 }  // namespace QorSqliteTool

@@ -84,6 +84,7 @@ void ProcessBar::SetHelpText(const std::string& helpText) {
     if (!HelpText) return;
     HelpText->setText(helpText);
     HelpText->node().setActive(!helpText.empty());
+    helpTextChanged.emit(helpText);
 }
 
 void ProcessBar::show(bool show) {

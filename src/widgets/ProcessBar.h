@@ -29,6 +29,8 @@ public:
     std::string _description;
     // Installed by the synchronisation's progress set-up; the troubleshooting entry runs it too.
     VeskCallBack::CallBackFunction _cancelFuction;
+    // Emitted with each help text set, in order, even when several are set in one frame.
+    platform::Signal<const std::string&> helpTextChanged;
 
     // A missing value only shows the description; an empty description or help text keeps the
     // one shown.

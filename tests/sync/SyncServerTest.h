@@ -1,0 +1,144 @@
+#pragma once
+// The synchronisation against the stand-in fleet server: the persistent host on its test clock
+// (its progress bar, the sync's owner), a database of the app's own schema, and the server over
+// HTTPS on loopback, trusted through its own CA file. Transfers and merge workers need real
+// time, routines need frames: runUntil gives both, bounded in real time.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/AppConfig.h"
+#include "data/AppTool.h"
+#include "data/ConstVar.h"
+#include "data/QorSqliteTool.h"
+#include "data/QorVar.h"
+#include "data/SqliteHelper.h"
+#include "fleet-server/FleetServer.h"
+#include "host/PersistentHostFixture.h"
+#include "host/SeedDatabases.h"
+#include "net/QorApi.h"
+#include "platform/MainThread.h"
+#include "platform/WorkerPool.h"
+#include "support/SchemaSources.h"
+#include "sync/QorSqliteTool+Sync.h"
+#include "widgets/ProcessBar.h"
+
+namespace sync_test {
+
+namespace Q = QorSqliteTool;
+
+inline void resetSyncState() {
+    QorVar::isAsyncing = false;
+    QorVar::isAsyncingInspectionObj = false;
+    QorVar::isAsyncingInspectionObjTimeOut1 = false;
+    QorVar::isAsyncingInspectionObjTimeOut2 = false;
+    QorVar::_isResetingAsyncing = false;
+    Q::_cancelSync = false;
+    Q::_isTasking = false;
+    Q::_isTaskingSuccess = false;
+    Q::_TaskingTimeout = 60;
+    Q::_timeOuted30Test = false;
+    Q::_timeOuted2Test = false;
+    Q::_timeOuted20Test = false;
+    Q::_timeOutedTempTest = false;
+    Q::current_syncdate = "2";
+}
+
+class SyncServerTest : public host_fixture::PersistentHostTest {
+protected:
+    void SetUp() override {
+        PersistentHostTest::SetUp();
+        resetSyncState();
+        load("SceneIndex");
+        seed_databases::exec(Q::dbPath(), "BEGIN;\n" + test_support::schemaSourcesSql() + "COMMIT;\n");
+
+        server_ = std::make_unique<fleet::FleetServer>();
+        server_->clock().set("2024-03-20 10:20:30");
+        server_->start();
+        AppConfig::setServerBases("https://fleet.invalid", "https://fleet-test.invalid", server_->baseUrl());
+        AppConfig::setServerCaFile(server_->caCertPath().string());
+        QorApi::CurrentWebServer = QorApi::WEB_SERVER::SERVER_TestLocal;
+        api().ResetWebServer();
+        helpTexts_ = bar().helpTextChanged.connect([this](const std::string& text) { helpTexts.push_back(text); });
+    }
+
+    void TearDown() override {
+        helpTexts_.disconnect();
+        // A merge still on a worker would write into the next test's state.
+        waitForWorkers();
+        if (Q::_sqliteHelper) Q::_sqliteHelper->CloseConnection();
+        Q::_sqliteHelper.reset();
+        resetSyncState();
+        AppConfig::resetServerSettings();
+        QorApi::CurrentWebServer = QorApi::WEB_SERVER::SERVER_Production;
+        api().ResetWebServer();
+        PersistentHostTest::TearDown();
+        server_->stop();
+        server_.reset();
+    }
+
+    fleet::FleetServer& server() { return *server_; }
+    fleet::FleetModel& model() { return server_->model(); }
+
+    QorApi& api() {
+        QorApi* found = host().node().getComponent<QorApi>();
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+    ProcessBar& bar() {
+        ProcessBar* b = host().processBar ? host().processBar->getComponent<ProcessBar>() : nullptr;
+        EXPECT_NE(b, nullptr);
+        return *b;
+    }
+
+    // Frames, a millisecond of real time apart, until done() holds; false after the limit.
+    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            step().frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool waitForWorkers() {
+        return runUntil([] { return platform::workers().idle() && platform::pendingMainThreadActions() == 0; });
+    }
+
+    // Starts a routine on the synchronisation's owner and runs frames until it has ended.
+    bool play(platform::Routine routine, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        platform::RoutineHandle handle = Q::syncOwner()->startRoutine(std::move(routine));
+        return runUntil([&handle] { return !handle.running(); }, limit) && handle.finished() && waitForWorkers();
+    }
+
+    // One table through the per-table step; its answer, or -1 when it never answered.
+    int downloadOne(const std::string& table, const std::string& text) {
+        auto answer = std::make_shared<int>(-1);
+        EXPECT_TRUE(play(Q::goDownloadData3(table, text, [answer](std::any a) { *answer = std::any_cast<int>(a); }, {})));
+        return *answer;
+    }
+
+    // The app's database.
+    std::vector<std::string> column(const std::string& sql) { return seed_databases::column(Q::dbPath(), sql); }
+    void exec(const std::string& sql) { seed_databases::exec(Q::dbPath(), sql); }
+    std::string pickDate(const std::string& table) {
+        const auto values = column("select coalesce(pickdate, 'NULL') from t_download_table where tablename='" + table + "'");
+        return values.empty() ? "none" : values.front();
+    }
+
+    static void signIn(const std::string& account) { AppTool::SetString(std::string(ConstVar::KeyAccount), account, true); }
+
+    std::vector<std::string> helpTexts;
+
+private:
+    std::unique_ptr<fleet::FleetServer> server_;
+    platform::ScopedConnection helpTexts_;
+};
+
+}  // namespace sync_test
