@@ -6,12 +6,30 @@
 #include <vector>
 
 #include "data/booking.h"
+#include "data/inspection_notes.h"
+#include "data/inspection_object.h"
+#include "data/inspection_report.h"
+#include "data/t_report_additional_info.h"
+#include "data/template_object.h"
 #include "data/devices.h"
 #include "data/tmpvehiclesum.h"
 #include "data/trailerEx.h"
 #include "data/v_vehicleinfo.h"
 #include "data/v_vehicleinfoEx.h"
 #include "data/vehicle.h"
+#include "data/SubcodeMM.h"
+#include "data/checklist_item.h"
+#include "data/checklist_item_category.h"
+#include "data/checklist_item_subcodesEx.h"
+#include "data/department.h"
+#include "data/inspection_notesEx.h"
+#include "data/inspection_report2.h"
+#include "data/inspection_template.h"
+#include "data/inspectionobjectEx2.h"
+#include "data/inspectionreportEx2.h"
+#include "data/maintenance_request.h"
+#include "data/request_objectEx.h"
+#include "data/triphelp.h"
 #include "data/VeskCallBack.h"
 #include "platform/Component.h"
 #include "platform/Routine.h"
@@ -107,6 +125,87 @@ public:
     std::vector<vehicle> getOdomandHour(const std::string& vehicleid) const;
     int getColor(const std::string& inspobjectid, std::optional<int> vehicleid, std::optional<int> itemid,
                  std::optional<int> itemtype) const;
+
+    // ---- Users and offline sign-in, inbox, accidents, locations, bookings, the check-out
+    // notice and the problem report, passed straight through to the data layer
+    // (src/operations/QorApi+People.cpp; the row types are in src/data/)
+    // 3 when the device holds no user at all (nothing is hashed or counted), else the offline
+    // check of the account and the upper-case MD5 of the password as typed: 0, 1 or 2.
+    int validateUser(const std::string& account, const std::string& password) const;
+    std::optional<struct t_user> getUser(const std::string& account, const std::string& password) const;
+    std::optional<struct t_user> getUserByAccount(const std::string& account) const;
+    std::vector<struct t_user> getUsersByAccount(const std::vector<std::string>& accounts) const;
+    std::vector<struct t_user> getAssignInspectors() const;
+    std::vector<struct t_user> initOper() const;
+    std::vector<struct t_message> initMyMessage(const std::string& account, const std::string& status) const;
+    bool updateMessageStatus(const std::string& status, const std::string& qorguid) const;
+    std::vector<struct driver_accident> initTripAccident(int vehicleid) const;
+    bool NewAccident(int type, const std::string& notes, double lat, double lng, const std::string& create_by,
+                     const std::string& edit_by, int vehicleid) const;
+    bool UpdateAccident(const std::string& id, int type, const std::string& notes, double lat, double lng,
+                        const std::string& edit_by, int vehicleid) const;
+    std::vector<struct inspection_local> initLocation(const std::string& account) const;
+    void GetBookingByVehicleId(std::optional<int> vehicleid, VeskCallBack::CallBackByTwoObj callBack) const;
+    void setcheckoutvehicles(const std::string& vehicleids, const std::string& driver, const std::string& oldstatus,
+                             const std::string& olddriver, const std::string& vehiclename,
+                             VeskCallBack::CallBackByTwoObj callBack) const;
+    void addbooking(const struct bookingEx1& bookingex, VeskCallBack::CallBackByTwoObj callBack) const;
+    void addProblemReport(const struct t_problemEx& problem, VeskCallBack::CallBackByTwoObj callBack) const;
+
+    // ---- Report saves and delete, passed straight through to the data layer
+    // (src/operations/QorApi+Reports.cpp). The saves answer "major", "true" or "false".
+    std::string NewInspectionReport1(inspection_report& report, std::vector<inspection_object>& lstinsobjs,
+                                     const std::vector<template_object>& lstemobjstr, bool changeodometer,
+                                     bool changehours, const std::string& username,
+                                     const std::vector<inspection_notes>& notes, std::optional<int> status,
+                                     bool ismajor, bool isnodefects, const std::vector<std::optional<int>>& openditems,
+                                     std::optional<double> old_odometer, std::optional<double> old_hour,
+                                     t_report_additional_info* reportAdditionalInfo) const;
+    std::string SaveInspectionObjectandNotes(const std::string& insectionid, std::vector<inspection_object>& lstinsobj,
+                                             const std::vector<template_object>& lsttmpobj,
+                                             const std::vector<inspection_notes>& lstnotesobj,
+                                             std::optional<int> vehicleid, const std::string& vehiclename,
+                                             std::optional<int> templateid, const std::string& username, bool ismajor,
+                                             bool isnodefects, const std::vector<std::optional<int>>& openditems,
+                                             const std::optional<trailerEx>& trailer1,
+                                             const std::optional<trailerEx>& trailer2,
+                                             t_report_additional_info* reportAdditionalInfo) const;
+    bool DelInspectionReport(const std::string& id, const std::string& edit_by) const;
+
+    // ---- Report, request, catalogue and notes queries, passed straight through to the data
+    // layer (src/operations/QorApi+Queries.cpp)
+    std::optional<inspection_report> getLastReportInfo(const std::string& vehicleid, const std::string& account) const;
+    inspection_report getReportInfo(const std::string& inspectionid) const;
+    std::optional<inspection_report2> initInspectionById(const std::string& inspectionid) const;
+    std::vector<inspectionreportEx2> initInspectionReport1(const std::string& vehicleid,
+                                                           const std::string& timeFilter) const;
+    std::optional<inspection_object> getReportObjectInfoByInspectionid(const std::string& inspectionid) const;
+    std::vector<inspectionobjectEx2> getTractorTruckByReportExForTrip(const std::string& inspectionid) const;
+    std::vector<inspectionobjectEx2> getTractorTruck(std::optional<int> vehicleid, std::optional<int> templateid,
+                                                     const std::string& inspectionid) const;
+    std::optional<vehicle> initVehicleById(const std::string& vehicleid) const;
+    std::optional<std::vector<inspection_template>> initTemplate(const std::string& vehicleid) const;
+    std::vector<request_objectEx> getOpenRequestItems(std::optional<int> vehicleid, std::optional<int> templateid) const;
+    std::vector<int> getRequestOpenItemIds(std::optional<int> vehicleid) const;
+    std::vector<std::string> getRequestNotedItemIds(std::optional<int> vehicleid, std::optional<int> templateid) const;
+    maintenance_request getRequestInfo(const std::string& inspectionid) const;
+    std::vector<department> initItemsGroup() const;
+    std::vector<checklist_item_category> initItemCategory() const;
+    std::vector<checklist_item> initMaintenanceItems(std::optional<int> categoryid, const std::string& itemids) const;
+    std::vector<triphelp> getItemHelpList(std::optional<int> itemid, std::optional<int> vehicleid) const;
+    std::vector<triphelp> initTripHelp(std::optional<int> vehicleid, const std::string& inspectionid) const;
+    std::vector<checklist_item_subcodesEx> getItemSubcodesList(std::optional<int> itemid,
+                                                               std::optional<int> vehicleid) const;
+    std::vector<SubcodeMM> getItemSelSubcodes(const std::string& inspectionid,
+                                              const std::optional<std::string>& dsubcodemm,
+                                              const std::optional<std::string>& rsubcodemm, int useType,
+                                              std::optional<int> itemid, std::optional<int> templateid) const;
+    std::vector<inspection_notesEx> initInspectionNotes(const std::string& inspobjectid, std::optional<int> templateid,
+                                                        std::optional<int> vehicleid, std::optional<int> itemid) const;
+    std::vector<inspection_notesEx> initInspectionNotesHistory(std::optional<int> vehicleid,
+                                                               std::optional<int> itemid) const;
+    bool hasInspectionNotes(const std::string& inspectionid, std::optional<int> vehicleid,
+                            std::optional<int> itemid) const;
 
     // Registers "QorApi" with the template reader (the host's template holds one).
     static void RegisterComponents();

@@ -26,16 +26,26 @@
 #include "data/category.h"
 #include "data/checkout.h"
 #include "data/checkout_history.h"
+#include "data/checklist_item.h"
+#include "data/checklist_item_subcodes.h"
 #include "data/department.h"
 #include "data/devices.h"
 #include "data/inspection_notes.h"
 #include "data/inspection_object.h"
 #include "data/inspection_report.h"
 #include "data/inspection_template.h"
+#include "data/template_object.h"
 #include "data/t_user.h"
 #include "data/vehicle.h"
 #include "data/vehicle_category.h"
 #include "data/vehicle_department.h"
+#include "data/checklist_item_category.h"
+#include "data/insp_req_obj_link.h"
+#include "data/item_help.h"
+#include "data/maintenance_request.h"
+#include "data/request_object.h"
+#include "data/t_report_additional_info.h"
+#include "data/vehicle_template.h"
 #include "fleet-server/DemoData.h"
 #include "fleet-server/FleetServer.h"
 #include "host/PersistentHostFixture.h"
@@ -122,6 +132,57 @@ protected:
         download<inspection_notes>("inspection_notes");
     }
 
+    // The demo fleet's checklist catalogue: items, their sub-codes and the template items.
+    void writeCatalogue() {
+        {
+            // categoryname is the item list's join column, not one of the table's.
+            const auto rows = JsonModel::getListByString<checklist_item>(model().changedRowsText("checklist_item", std::nullopt));
+            std::vector<SqliteParameters> parameters;
+            const auto statements = JsonModel::GetUpdateSql1<checklist_item>(rows, parameters, {"categoryname"});
+            ASSERT_TRUE(Q::updateDataToSqliteDB(statements, "fixture download", parameters)) << "checklist_item";
+        }
+        download<checklist_item_subcodes>("checklist_item_subcodes");
+        download<template_object>("template_object");
+    }
+
+    // What the report, request and catalogue queries read besides: the catalogue with its
+    // categories, help texts and unit templates, the maintenance requests with their items and
+    // links, and the reports' additional information.
+    void writeQueryTables() {
+        // checklist_item's categoryname is no column of the table.
+        const std::vector<checklist_item> items =
+            JsonModel::getListByString<checklist_item>(model().changedRowsText("checklist_item", std::nullopt));
+        std::vector<SqliteParameters> itemParameters;
+        const std::vector<std::string> itemStatements =
+            JsonModel::GetUpdateSql1<checklist_item>(items, itemParameters, {"categoryname"});
+        ASSERT_TRUE(Q::updateDataToSqliteDB(itemStatements, "fixture download", itemParameters));
+        download<checklist_item_subcodes>("checklist_item_subcodes");
+        download<template_object>("template_object");
+        download<checklist_item_category>("checklist_item_category");
+        download<item_help>("item_help");
+        download<vehicle_template>("vehicle_template");
+        download<maintenance_request>("maintenance_request");
+        download<request_object>("request_object");
+        download<insp_req_obj_link>("insp_req_obj_link");
+        download<t_report_additional_info>("t_report_additional_info");
+    }
+    // Rows a case needs, written through their row class (a row with the qorguid of a stored
+    // one replaces it).
+    template <class T>
+    void put(const std::vector<T>& rows) {
+        std::vector<std::string> statements;
+        std::vector<SqliteParameters> parameters;
+        for (const T& row : rows) {
+            parameters.emplace_back();
+            statements.push_back(row.GetInsertSql(parameters.back()));
+        }
+        ASSERT_TRUE(Q::updateDataToSqliteDB(statements, "fixture put", parameters));
+    }
+    template <class T>
+    void put(const T& row) {
+        put(std::vector<T>{row});
+    }
+
     // The local database, straight through SQLite.
     std::vector<std::string> column(const std::string& sql) { return seed_databases::column(Q::dbPath(), sql); }
     std::string value(const std::string& sql) {
@@ -131,6 +192,13 @@ protected:
     void exec(const std::string& sql) { seed_databases::exec(Q::dbPath(), sql); }
     int countRows(const std::string& table, const std::string& where = "1") {
         return std::stoi(value("select count(*) from " + table + " where " + where));
+    }
+    // Every row of the table, each column quoted, in rowid order: compare two to see a change.
+    std::vector<std::string> snapshot(const std::string& table) {
+        std::string row;
+        for (const std::string& name : column("select name from pragma_table_info('" + table + "')"))
+            row += (row.empty() ? "" : " || '|' || ") + std::string("quote(\"") + name + "\")";
+        return column("select " + row + " from " + table + " order by rowid");
     }
     // Makes every insert into the table that meets the condition (on NEW) fail.
     void failInserts(const std::string& table, const std::string& condition) {

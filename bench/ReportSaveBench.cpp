@@ -1,0 +1,298 @@
+// What a report save costs over writing its rows by hand: a completing save of a new report of
+// 300 item rows (50 of them with defect sub-codes and a note) and a trailer, against the same
+// report, item and note rows inserted through plain prepared statements in one transaction.
+// The amend save of the stored report is timed too, for comparison only.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/AppTool.h"
+#include "data/DateTime.h"
+#include "data/QorSqliteTool.h"
+#include "data/QorVar.h"
+#include "data/inspection_notes.h"
+#include "data/inspection_object.h"
+#include "data/inspection_report.h"
+#include "operations/QorSqliteTool+Reports.h"
+#include "platform/Paths.h"
+#include "platform/Reachability.h"
+
+namespace {
+
+constexpr int kItems = 300;
+constexpr int kDefects = 50;
+
+void run(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "?";
+        sqlite3_free(error);
+        throw std::runtime_error(message + " in " + sql);
+    }
+}
+
+// A copy of the packaged seed with the account, the unit, a trailer and a generated catalogue
+// of 300 items of two sub-codes each.
+const std::string& databaseFile() {
+    static const std::string file = [] {
+        const auto folder = std::filesystem::temp_directory_path() / "vi-bench-reports";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "vehicle");
+        const std::string path = (folder / "vehicle" / "vehicleinspection.sqlite").string();
+        std::filesystem::copy_file(std::filesystem::path(VI_DEFAULT_PACKAGE_DIR) / "vehicle" / "vehicleinspection.sqlite",
+                                   path);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        run(db, "begin");
+        run(db, "insert into t_user (fid, faccount, femployee) values (11, 'driver1', 'E1001')");
+        run(db, "insert into vehicle (vehicleid, status, prev_status, odometer, hour) values (101, 3, 3, 1000, 10), "
+                "(201, 3, 3, 0, 0)");
+        run(db, "insert into devices (id, name) values (101, 'T-101'), (201, 'TR-501')");
+        run(db, "insert into vehicle_category (vehicleid, categoryid) values (101, 1), (201, 0)");
+        for (int i = 1; i <= kItems; ++i) {
+            const std::string id = std::to_string(i);
+            run(db, "insert into checklist_item (itemid, name, nsc, itemtype_def) values (" + id + ", 'Item " + id +
+                        "', '" + id + "', 0)");
+            run(db, "insert into checklist_item_subcodes (subcodeid, subcode, name, defaultmm, itemid) values (" +
+                        id + "1, 'a', 'First', 0, " + id + "), (" + id + "2, 'b', 'Second', 1, " + id + ")");
+        }
+        run(db, "commit");
+        sqlite3_close(db);
+        return path;
+    }();
+    return file;
+}
+
+// Points the data layer at this run's database for the benchmark's span. A connection stays
+// open on the file meanwhile, as the baseline's does: the data layer's own connections close
+// after each call, and without another one open the last close checkpoints and removes the
+// write-ahead log, a cost of the connection policy that both sides would then pay unequally.
+class UseDatabase {
+public:
+    UseDatabase() : previous_(QorSqliteTool::_dbPath) {
+        QorSqliteTool::_dbPath = databaseFile();
+        platform::setReachability(platform::NetworkReachability::NotReachable);
+        AppTool::RefreshNetConnectionStatus();
+        sqlite3_open_v2(databaseFile().c_str(), &keeper_, SQLITE_OPEN_READWRITE, nullptr);
+        run(keeper_, "PRAGMA journal_mode=WAL");
+    }
+    ~UseDatabase() {
+        sqlite3_close(keeper_);
+        QorSqliteTool::_dbPath = previous_;
+    }
+    UseDatabase(const UseDatabase&) = delete;
+    UseDatabase& operator=(const UseDatabase&) = delete;
+
+private:
+    std::string previous_;
+    sqlite3* keeper_ = nullptr;
+};
+
+// With on, every call of the data layer runs on one open connection for the benchmark's span.
+class SharedConnection {
+public:
+    explicit SharedConnection(bool on) : on_(on) { QorVar::isAsyncing = on; }
+    ~SharedConnection() {
+        if (on_) QorSqliteTool::GetHelper()->CloseConnection();
+        QorVar::isAsyncing = false;
+    }
+    SharedConnection(const SharedConnection&) = delete;
+    SharedConnection& operator=(const SharedConnection&) = delete;
+
+private:
+    bool on_;
+};
+
+void clearSaves() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(databaseFile().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    run(db, "delete from inspection_report; delete from inspection_object; delete from inspection_notes; "
+            "delete from checkout; delete from checkout_history; delete from trigger_message; "
+            "update vehicle set status=3, prev_status=3");
+    sqlite3_close(db);
+}
+
+struct Report {
+    inspection_report report;
+    std::vector<inspection_object> items;
+    std::vector<inspection_notes> notes;
+};
+
+Report makeReport() {
+    Report r;
+    r.report.inspectionid = "";
+    r.report.vehicleid = 101;
+    r.report.vehiclename = "T-101";
+    r.report.reporttype = 0;
+    r.report.odometer = 1000;
+    r.report.hour = 10;
+    r.report.trailer1id = 201;
+    r.report.tractorlic1 = "TRL-7501";
+    r.report.status = 2;
+    r.report.change_his = "";
+    for (int i = 1; i <= kItems; ++i) {
+        inspection_object o;
+        o.itemid = i;
+        o.templateid = 1;
+        o.forwardto = 1;
+        o.driver0 = 1;
+        o.nc0 = std::to_string(i);
+        if (i <= kDefects) {
+            o.dsubcodemm0 = std::to_string(i) + "1|1|0|20240320101000;" + std::to_string(i) + "2|0|1|20240320101000";
+            o.rsubcodemm0 = std::to_string(i) + "1|0|0||20240320101000";
+            inspection_notes n;
+            n.itemid = i;
+            n.notes = "Defect found on item " + std::to_string(i);
+            n.notetype = 0;
+            n.vehicleid = 101;
+            r.notes.push_back(n);
+        } else {
+            o.dsubcodemm0 = std::to_string(i) + "1|0|0|20240320101000;" + std::to_string(i) + "2|0|1|20240320101000";
+        }
+        r.items.push_back(o);
+    }
+    return r;
+}
+
+// The rows as the save writes them, inserted by hand: each statement prepared once, bound by
+// parameter index, all in one transaction.
+void savePlain(benchmark::State& state) {
+    UseDatabase use;
+    clearSaves();
+    Report r = makeReport();
+    const DateTime now = DateTime::now();
+    r.report.inspectionid = "2001100000000";
+    r.report.inspectionname = "B11-00000000";
+    r.report.qorguid = QorVar::NewGuid();
+    r.report.create_dt = r.report.edit_dt = r.report.inspectiontime = now;
+    std::vector<std::string> reportColumns;
+    for (const PropertyInfo& p : ModelInfo::of<inspection_report>().properties)
+        if (p.name != "otherdefect" && p.name != "enroutedefect" && p.name != "delete_dt") reportColumns.emplace_back(p.name);
+    std::vector<std::string> itemColumns;
+    for (const PropertyInfo& p : ModelInfo::of<inspection_object>().properties)
+        if (p.name != "delete_dt") itemColumns.emplace_back(p.name);
+
+    // Statement text and values of every row, made before the timing.
+    struct Row {
+        int statement;
+        SqliteParameters values;
+    };
+    std::vector<std::string> texts(3);
+    std::vector<Row> rows;
+    {
+        SqliteParameters p;
+        texts[0] = r.report.GetInsertPartSql(p, reportColumns);
+        rows.push_back({0, std::move(p)});
+    }
+    for (size_t i = 0; i < r.items.size(); ++i) {
+        inspection_object o = r.items[i];
+        o.inspectionid = r.report.inspectionid;
+        o.inspobjectid = std::to_string(2001100000001 + static_cast<int64_t>(i));
+        o.qorguid = QorVar::NewGuid();
+        o.create_dt = o.edit_dt = now;
+        o.local_status = 1;
+        SqliteParameters p;
+        texts[1] = o.GetInsertPartSql(p, itemColumns);
+        rows.push_back({1, std::move(p)});
+    }
+    for (size_t i = 0; i < r.notes.size(); ++i) {
+        inspection_notes n = r.notes[i];
+        n.id = std::to_string(2001200000001 + static_cast<int64_t>(i));
+        n.inspobjectid = std::to_string(2001100000001 + static_cast<int64_t>(i));
+        n.qorguid = QorVar::NewGuid();
+        n.local_status = 1;
+        SqliteParameters p;
+        texts[2] = n.GetInsertPartSql(p, "id,inspobjectid,notes,notetype,create_by,create_dt,edit_by,edit_dt,forwardto,"
+                                         "templateid,itemid,vehicleid,qorguid,local_status,photos,isopenitem");
+        rows.push_back({2, std::move(p)});
+    }
+
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(databaseFile().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    std::vector<sqlite3_stmt*> statements(3, nullptr);
+    for (int i = 0; i < 3; ++i) sqlite3_prepare_v2(db, texts[static_cast<size_t>(i)].c_str(), -1, &statements[static_cast<size_t>(i)], nullptr);
+    for (auto _ : state) {
+        run(db, "BEGIN IMMEDIATE");
+        for (const Row& row : rows) {
+            sqlite3_stmt* s = statements[static_cast<size_t>(row.statement)];
+            for (size_t k = 0; k < row.values.size(); ++k) {
+                const int index = static_cast<int>(k) + 1;
+                const SqlValue& v = row.values[k].value;
+                if (const auto* t = std::get_if<std::string>(&v))
+                    sqlite3_bind_text(s, index, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
+                else if (const auto* n = std::get_if<int64_t>(&v))
+                    sqlite3_bind_int64(s, index, *n);
+                else if (const auto* d = std::get_if<double>(&v))
+                    sqlite3_bind_double(s, index, *d);
+                else
+                    sqlite3_bind_null(s, index);
+            }
+            if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError("insert failed");
+            sqlite3_reset(s);
+        }
+        run(db, "COMMIT");
+        state.PauseTiming();
+        run(db, "delete from inspection_report; delete from inspection_object; delete from inspection_notes");
+        state.ResumeTiming();
+    }
+    for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+// The save on the shared connection the data layer uses while a synchronisation runs, as
+// the merge benchmark measures its batch: the save's own work, without the connection policy's
+// cost of opening (and parsing the schema of) a connection per call.
+void saveCompleting(benchmark::State& state) {
+    UseDatabase use;
+    SharedConnection shared(state.range(0) != 0);
+    clearSaves();
+    const Report source = makeReport();
+    Report r = source;
+    for (auto _ : state) {
+        const std::string result = QorSqliteTool::NewInspectionReport1(
+            r.report, r.items, {}, false, false, "driver1", r.notes, 2, false, false, {}, 1000, 10, nullptr);
+        if (result != "true") state.SkipWithError("the save failed");
+        state.PauseTiming();
+        clearSaves();
+        r = source;
+        state.ResumeTiming();
+    }
+}
+
+void saveAmend(benchmark::State& state) {
+    UseDatabase use;
+    SharedConnection shared(true);
+    clearSaves();
+    Report r = makeReport();
+    if (QorSqliteTool::NewInspectionReport1(r.report, r.items, {}, false, false, "driver1", {}, 2, false, false, {},
+                                            1000, 10, nullptr) != "true") {
+        state.SkipWithError("the first save failed");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<inspection_object> items = r.items;
+        const std::string result = QorSqliteTool::SaveInspectionObjectandNotes1(
+            *r.report.inspectionid, items, {}, r.notes, 101, "T-101", 1, "driver1", false, false, {}, std::nullopt,
+            std::nullopt, nullptr);
+        if (result != "true") state.SkipWithError("the amend failed");
+    }
+    clearSaves();
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark("ReportSave300/baseline:plain-prepared-inserts", savePlain)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReportSave300/completing-save", saveCompleting)->Arg(1)->Unit(benchmark::kMillisecond);
+    // The same with a connection of its own for each call, as outside a synchronisation.
+    benchmark::RegisterBenchmark("ReportSave300/completing-save-own-connections", saveCompleting)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReportSave300/amend-save", saveAmend)->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
