@@ -15,6 +15,7 @@
 
 #include "data/FileTool.h"
 #include "data/FileTool+Internal.h"
+#include "data/StringUtil.h"
 #include "platform/EngineLog.h"
 #include "platform/Paths.h"
 
@@ -57,14 +58,9 @@ std::string linesWithCrLf(std::string text) {
     return out;
 }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 bool liesInside(const fs::path& target, const fs::path& source) {
-    std::string t = lowerCase(fs::absolute(target).lexically_normal().string());
-    std::string s = lowerCase(fs::absolute(source).lexically_normal().string());
+    std::string t = StringUtil::ToLower(fs::absolute(target).lexically_normal().string());
+    std::string s = StringUtil::ToLower(fs::absolute(source).lexically_normal().string());
     while (t.size() > 1 && t.back() == '/') t.pop_back();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     return t == s || (t.size() > s.size() && t.compare(0, s.size(), s) == 0 && t[s.size()] == '/');

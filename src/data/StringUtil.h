@@ -25,6 +25,8 @@ std::optional<DateTime> ParseDateTime(const std::optional<std::string>& data,
 // "MMMM dd,yyyy h:mm:ss tt" (English month, AM/PM).
 // The text without the white space (in the C locale's sense) at either end.
 std::string_view Trimmed(std::string_view text);
+// The text with its ASCII letters in lower case; accounts and file names compare this way.
+std::string ToLower(std::string text);
 
 std::string GetActionLogHeaderStr(const std::string& userName);
 std::string GetActionLogDateStr();

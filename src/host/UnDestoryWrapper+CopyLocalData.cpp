@@ -10,6 +10,7 @@
 #include "data/DatabaseCheck.h"
 #include "data/FileTool.h"
 #include "data/QorSqliteTool.h"
+#include "data/StringUtil.h"
 #include "host/UnDestoryWrapper.h"
 #include "platform/MainThread.h"
 #include "platform/PackagedFiles.h"
@@ -21,8 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool isDatabase(const std::string& source) {
-    std::string lower = source;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = StringUtil::ToLower(source);
     constexpr std::string_view suffix = ".sqlite";
     return lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
 }

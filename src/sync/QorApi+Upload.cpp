@@ -15,6 +15,7 @@
 #include "data/QorSqliteTool.h"
 #include "data/QorVar.h"
 #include "data/SqliteDataReader.h"
+#include "data/StringUtil.h"
 #include "host/UnDestoryWrapper.h"
 #include "net/AppGetData2.h"
 #include "net/QorApi.h"
@@ -23,10 +24,6 @@
 
 namespace {
 
-std::string lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // A table's t_download_table rows as they are stored, to be put back exactly.
 struct PickDateRows {
@@ -141,7 +138,7 @@ void QorApi::getcheckoutvehicles(const std::string&, VeskCallBack::CallBackByOne
 }
 
 QorApi::ServerSwitch QorApi::switchServerForAccount(const std::string& account) {
-    if (lowered(account) != lowered(AppConfig::serverSwitchAccount())) return ServerSwitch::NotSwitchAccount;
+    if (StringUtil::ToLower(account) != StringUtil::ToLower(AppConfig::serverSwitchAccount())) return ServerSwitch::NotSwitchAccount;
     if (QorSqliteTool::hasNewDataUpload()) {
         FileTool::FileLog("server switch refused: rows wait for upload", VarnuEnum::LogLevel::Info);
         showToast(std::string(ConstVar::ServerSwitchRefusedTips));

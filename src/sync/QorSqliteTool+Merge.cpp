@@ -1,6 +1,4 @@
 // The merge of one downloaded table: on a worker while a synchronisation runs, else at once.
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "data/PropertyValue.h"
 #include "data/QorVar.h"
 #include "data/SqliteHelper.h"
+#include "data/StringUtil.h"
 #include "host/SceneBase.h"
 #include "net/HttpUtil.h"
 #include "net/QorApi.h"
@@ -28,11 +27,6 @@ using VarnuEnum::LogLevel;
 
 int secondsAt(double count, double perSecond) { return static_cast<int>(std::ceil(count / perSecond)); }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 double secondsSince(const DateTime& start) { return static_cast<double>(DateTime::now() - start) / 1000.0; }
 
 std::string estimateText(const std::string& callMethod, int seconds) {
@@ -46,7 +40,7 @@ struct MergeStart {
 };
 
 MergeStart startNow() {
-    return MergeStart{DateTime::now(), lowerCase(SceneBase::StoredAccount().value_or(""))};
+    return MergeStart{DateTime::now(), StringUtil::ToLower(SceneBase::StoredAccount().value_or(""))};
 }
 
 void logFailure(const std::string& callMethod, const std::string& message) {
@@ -87,7 +81,7 @@ RowMergeOptions tableOptions(const std::string& callMethod, const std::vector<st
     options.ignores = ignores;
     if (callMethod == "t_user") {
         options.adjust = [account](JsonModel& row) {
-            if (lowerCase(PropertyValues::text(row.getProperty("faccount"))) != account)
+            if (StringUtil::ToLower(PropertyValues::text(row.getProperty("faccount"))) != account)
                 JsonModel::FixedPropertyFormDictinaory(row, {{"fpassword", std::string()}}, false);
         };
     } else if (callMethod == "inspection_report") {

@@ -124,10 +124,6 @@ const std::vector<std::pair<std::string, MakeRow>>& servedTables() {
     return tables;
 }
 
-std::string lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The table's column names in lower case; none when the probe itself fails. A missing table has
 // no columns.
@@ -138,7 +134,7 @@ std::optional<std::set<std::string>> columnsOf(const std::string& tablename, con
         "select name from pragma_table_info(@tablename)", callMethod,
         [&](SqliteDataReader* reader) {
             if (!reader) return;
-            while (reader->Read()) names.insert(lowered(reader->GetString(0)));
+            while (reader->Read()) names.insert(StringUtil::ToLower(reader->GetString(0)));
             read = true;
         },
         {{"@tablename", tablename}});

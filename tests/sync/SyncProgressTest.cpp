@@ -10,6 +10,7 @@
 #include "data/SqliteHelper.h"
 #include "platform/WorkerPool.h"
 #include "sync/QorSqliteTool+Sync.h"
+#include "sync/SyncState.h"
 #include "widgets/ProcessBar.h"
 
 namespace {
@@ -21,19 +22,7 @@ platform::Routine setAfterFrames(int frames, std::shared_ptr<bool> done) {
     *done = true;
 }
 
-void resetSyncState() {
-    QorVar::isAsyncing = false;
-    QorVar::isAsyncingInspectionObj = false;
-    QorVar::isAsyncingInspectionObjTimeOut1 = false;
-    QorVar::isAsyncingInspectionObjTimeOut2 = false;
-    QorVar::_isResetingAsyncing = false;
-    Q::_cancelSync = false;
-    Q::_TaskingTimeout = 60;
-    Q::_timeOuted30Test = false;
-    Q::_timeOuted2Test = false;
-    Q::_timeOuted20Test = false;
-    Q::_timeOutedTempTest = false;
-}
+using sync_test::resetSyncState;
 
 class SyncProgressTest : public host_fixture::PersistentHostTest {
 protected:

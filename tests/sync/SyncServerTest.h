@@ -27,28 +27,12 @@
 #include "platform/WorkerPool.h"
 #include "support/SchemaSources.h"
 #include "sync/QorSqliteTool+Sync.h"
+#include "sync/SyncState.h"
 #include "widgets/ProcessBar.h"
 
 namespace sync_test {
 
 namespace Q = QorSqliteTool;
-
-inline void resetSyncState() {
-    QorVar::isAsyncing = false;
-    QorVar::isAsyncingInspectionObj = false;
-    QorVar::isAsyncingInspectionObjTimeOut1 = false;
-    QorVar::isAsyncingInspectionObjTimeOut2 = false;
-    QorVar::_isResetingAsyncing = false;
-    Q::_cancelSync = false;
-    Q::_isTasking = false;
-    Q::_isTaskingSuccess = false;
-    Q::_TaskingTimeout = 60;
-    Q::_timeOuted30Test = false;
-    Q::_timeOuted2Test = false;
-    Q::_timeOuted20Test = false;
-    Q::_timeOutedTempTest = false;
-    Q::current_syncdate = "2";
-}
 
 class SyncServerTest : public host_fixture::PersistentHostTest {
 protected:
