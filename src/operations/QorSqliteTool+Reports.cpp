@@ -322,43 +322,6 @@ std::optional<t_report_additional_info> queueAdditionalInfo(Batch& batch, const 
     return row;
 }
 
-// ---- Readings report --------------------------------------------------------------------
-
-void onReadingReply(const std::any& reply) {
-    const auto* text = std::any_cast<std::string>(&reply);
-    if (!text || StringUtil::Trimmed(*text).empty() || AppTool::IsWWWError(*text)) return;
-    boost::system::error_code ec;
-    const boost::json::value value = boost::json::parse(*text, ec);
-    if (ec || !value.is_object()) return;
-    const boost::json::object& object = value.as_object();
-    const boost::json::value* success = object.if_contains("success");
-    if (!success || !success->is_bool() || !success->as_bool()) return;
-    std::string result;
-    if (const boost::json::value* r = object.if_contains("result"))
-        result = r->is_string() ? std::string(r->as_string()) : boost::json::serialize(*r);
-    platform::consoleEcho("result--------" + result);
-}
-
-// Posts the report's readings of its unit from the host after the current frame.
-void scheduleReadingReport(const inspection_report& report) {
-    platform::Component* host = QorVar::unDestoryWrapper;
-    if (!host) {
-        FileTool::FileLog("NewInspectionReport1: no host to report the readings from", LogLevel::Warn);
-        return;
-    }
-    App_VehicleOdometerAndHour record;
-    record.id = report.vehicleid;
-    record.odometer = report.odometer;
-    record.hours = report.hour;
-    std::string body = record.JsonStr();
-    UiTool::RunMethodAsync(
-        host,
-        [host, body = std::move(body)] {
-            host->startRoutine(HttpUtil::postDataSync(QorApi::setOdometerAndHourUrl, body,
-                                                      [](std::any reply) { onReadingReply(reply); }, 60));
-        },
-        true);
-}
 
 // The insert of new item rows, the hot statement of a save: its text made once by the row
 // builder, the parameters of each row bound in the builder's order without making the text
@@ -763,7 +726,7 @@ std::string NewInspectionReport1(inspection_report& insreport, std::vector<inspe
         if (isNew) insreport.inspectionid = inspectionid;
         for (size_t i = 0; i < items.size() && i < inspection_objects.size(); ++i) inspection_objects[i] = items[i];
         if (info && reportAdditionalInfo) *reportAdditionalInfo = *info;
-        if (AppTool::LocalNetConnectionStatus()) scheduleReadingReport(row);
+        if (AppTool::LocalNetConnectionStatus()) ReportUnitReadings(row.vehicleid, row.odometer, row.hour, "NewInspectionReport1");
         return major ? kSaveMajor : kSaveTrue;
     } catch (const std::exception& e) {
         FileTool::FileLog(std::string("NewInspectionReport1: the report was not saved: ") + e.what(), LogLevel::Error);

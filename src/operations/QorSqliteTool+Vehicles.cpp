@@ -307,7 +307,11 @@ bool queueCheckout(Batch& batch, RowIds& ids, const CheckoutUnit& unit, const st
     return ids.ok;
 }
 
+}  // namespace
+
 // ---- Readings report --------------------------------------------------------------------
+
+namespace {
 
 void onReadingReply(const std::any& reply) {
     const auto* text = std::any_cast<std::string>(&reply);
@@ -325,17 +329,19 @@ void onReadingReply(const std::any& reply) {
     platform::consoleEcho("result--------" + result);
 }
 
-// Posts the unit's new readings from the host after the current frame.
-void scheduleReadingReport(const tmpvehiclesum& reading) {
+}  // namespace
+
+void ReportUnitReadings(std::optional<int32_t> vehicleid, std::optional<double> odometer, std::optional<double> hours,
+                        const std::string& caller) {
     platform::Component* host = QorVar::unDestoryWrapper;
     if (!host) {
-        FileTool::FileLog("updateVehicleStatus: no host to report the readings from", LogLevel::Warn);
+        FileTool::FileLog(caller + ": no host to report the readings from", LogLevel::Warn);
         return;
     }
     App_VehicleOdometerAndHour record;
-    record.id = reading.vehicleid;
-    record.odometer = reading.odometer;
-    record.hours = reading.hour;
+    record.id = vehicleid;
+    record.odometer = odometer;
+    record.hours = hours;
     std::string body = record.JsonStr();
     UiTool::RunMethodAsync(
         host,
@@ -345,8 +351,6 @@ void scheduleReadingReport(const tmpvehiclesum& reading) {
         },
         true);
 }
-
-}  // namespace
 
 // ---- Rules ------------------------------------------------------------------------------
 
@@ -479,7 +483,8 @@ bool updateVehicleStatus(int status, const std::string& driver, const std::strin
     if (!updateDataToSqliteDB(batch.sql, "qor70", batch.params)) return false;
 
     for (const tmpvehiclesum& reading : tmpvehiclesums)
-        if (AppTool::LocalNetConnectionStatus()) scheduleReadingReport(reading);
+        if (AppTool::LocalNetConnectionStatus())
+            ReportUnitReadings(reading.vehicleid, reading.odometer, reading.hour, "updateVehicleStatus");
     return true;
 }
 

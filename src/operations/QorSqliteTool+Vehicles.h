@@ -93,6 +93,14 @@ bool CheckoutTrailer(std::optional<int> vehicleid, const std::string& account, s
 // deleted unit or a unit without a devices row.
 std::optional<trailerEx> GetTrailer(std::optional<int> vehicleid);
 
+// ---- Readings report --------------------------------------------------------------------
+
+// Posts a unit's readings ({id, odometer, hours}) to setOdometerAndHour from the host after the
+// current frame; nothing waits for the answer, which is only echoed. caller names the operation
+// in the log when there is no host.
+void ReportUnitReadings(std::optional<int32_t> vehicleid, std::optional<double> odometer, std::optional<double> hours,
+                        const std::string& caller);
+
 // ---- Unit lists, trips and availability -------------------------------------------------
 
 // Live units of category >= -1 with a devices, category and department row, each marked with
