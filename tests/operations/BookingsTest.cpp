@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(runUntil([&] {
             return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome* o) { return o->calls > 0; });
         }));
-        waitForWorkers();
+        waitForIdle();
         runFor(std::chrono::milliseconds(30));
         for (const Outcome* o : outcomes) EXPECT_EQ(o->calls, 1);
     }
@@ -320,7 +320,7 @@ TEST_F(BookingsTest, WithoutAHostEveryRequestFailsAtOnceAndSendsNothing) {
     EXPECT_EQ(notice.ok(), false);
     EXPECT_EQ(notice.notice(), Reply::NotSent);
 
-    waitForWorkers();
+    waitForIdle();
     for (const Outcome* o : {&list, &add, &del, &notice, &report, &noId}) EXPECT_EQ(o->calls, 1);
     EXPECT_TRUE(model().posts("postcheckoutvehicles").empty());
     EXPECT_TRUE(model().posts("addproblem").empty());

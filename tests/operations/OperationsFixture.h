@@ -48,7 +48,7 @@
 #include "data/vehicle_template.h"
 #include "fleet-server/DemoData.h"
 #include "fleet-server/FleetServer.h"
-#include "host/PersistentHostFixture.h"
+#include "host/FleetServerHostTest.h"
 #include "host/SeedDatabases.h"
 #include "net/QorApi.h"
 #include "platform/MainThread.h"
@@ -63,7 +63,7 @@ namespace fs = std::filesystem;
 // The local time both clocks start at.
 inline constexpr const char* kStartTime = "2024-03-20 10:20:30";
 
-class OperationsTest : public host_fixture::PersistentHostTest {
+class OperationsTest : public host_fixture::FleetServerHostTest {
 protected:
     void SetUp() override {
         PersistentHostTest::SetUp();
@@ -76,43 +76,23 @@ protected:
         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db + suffix);
         fs::copy_file(seed, db);
 
-        server_ = std::make_unique<fleet::FleetServer>();
-        server_->clock().set(kStartTime);
-        fleet::seedDemoFleet(server_->model());
-        server_->start();
-        AppConfig::setServerBases("https://fleet.invalid", "https://fleet-test.invalid", server_->baseUrl());
-        AppConfig::setServerCaFile(server_->caCertPath().string());
-        QorApi::CurrentWebServer = QorApi::WEB_SERVER::SERVER_TestLocal;
-        api().ResetWebServer();
-
+        startServer(kStartTime, [](fleet::FleetModel& model) { fleet::seedDemoFleet(model); });
         writeDemoFleet();
     }
 
     void TearDown() override {
         // Requests end with the engine's routines, before the server goes.
-        waitForWorkers();
-        AppConfig::resetServerSettings();
-        QorApi::CurrentWebServer = QorApi::WEB_SERVER::SERVER_Production;
-        api().ResetWebServer();
-        PersistentHostTest::TearDown();
-        server_->stop();
-        server_.reset();
+        waitForIdle();
+        FleetServerHostTest::TearDown();
     }
 
-    fleet::FleetServer& server() { return *server_; }
-    fleet::FleetModel& model() { return server_->model(); }
-    QorApi& api() {
-        QorApi* found = host().node().getComponent<QorApi>();
-        EXPECT_NE(found, nullptr);
-        return *found;
-    }
-
-    // One table of the server's fleet into the local database, as the download merges it.
+    // One table of the server's fleet into the local database, as the download merges it;
+    // ignores names properties that are no columns of the table.
     template <class T>
-    void download(const std::string& table) {
+    void download(const std::string& table, const std::vector<std::string>& ignores = {}) {
         const std::vector<T> rows = JsonModel::getListByString<T>(model().changedRowsText(table, std::nullopt));
         std::vector<SqliteParameters> parameters;
-        const std::vector<std::string> statements = JsonModel::GetUpdateSql1<T>(rows, parameters);
+        const std::vector<std::string> statements = JsonModel::GetUpdateSql1<T>(rows, parameters, ignores);
         ASSERT_TRUE(Q::updateDataToSqliteDB(statements, "fixture download", parameters)) << table;
     }
     void writeDemoFleet() {
@@ -134,13 +114,8 @@ protected:
 
     // The demo fleet's checklist catalogue: items, their sub-codes and the template items.
     void writeCatalogue() {
-        {
-            // categoryname is the item list's join column, not one of the table's.
-            const auto rows = JsonModel::getListByString<checklist_item>(model().changedRowsText("checklist_item", std::nullopt));
-            std::vector<SqliteParameters> parameters;
-            const auto statements = JsonModel::GetUpdateSql1<checklist_item>(rows, parameters, {"categoryname"});
-            ASSERT_TRUE(Q::updateDataToSqliteDB(statements, "fixture download", parameters)) << "checklist_item";
-        }
+        // categoryname is the item list's join column, not one of the table's.
+        download<checklist_item>("checklist_item", {"categoryname"});
         download<checklist_item_subcodes>("checklist_item_subcodes");
         download<template_object>("template_object");
     }
@@ -149,15 +124,7 @@ protected:
     // categories, help texts and unit templates, the maintenance requests with their items and
     // links, and the reports' additional information.
     void writeQueryTables() {
-        // checklist_item's categoryname is no column of the table.
-        const std::vector<checklist_item> items =
-            JsonModel::getListByString<checklist_item>(model().changedRowsText("checklist_item", std::nullopt));
-        std::vector<SqliteParameters> itemParameters;
-        const std::vector<std::string> itemStatements =
-            JsonModel::GetUpdateSql1<checklist_item>(items, itemParameters, {"categoryname"});
-        ASSERT_TRUE(Q::updateDataToSqliteDB(itemStatements, "fixture download", itemParameters));
-        download<checklist_item_subcodes>("checklist_item_subcodes");
-        download<template_object>("template_object");
+        writeCatalogue();
         download<checklist_item_category>("checklist_item_category");
         download<item_help>("item_help");
         download<vehicle_template>("vehicle_template");
@@ -228,29 +195,6 @@ protected:
     static std::string timeText(int64_t secondsFromNow) {
         return DateTime::now().addSeconds(static_cast<double>(secondsFromNow)).format("yyyy-MM-dd HH:mm:ss");
     }
-
-    // Frames, a millisecond of real time apart, until done() holds; false after the limit.
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            step().frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    // Frames for this much real time, whatever happens.
-    void runFor(std::chrono::milliseconds span) {
-        runUntil([] { return false; }, span);
-    }
-    bool waitForWorkers() {
-        return runUntil([this] {
-            return engine().idle() && platform::workers().idle() && platform::pendingMainThreadActions() == 0;
-        });
-    }
-
-private:
-    std::unique_ptr<fleet::FleetServer> server_;
 };
 
 }  // namespace operations_test

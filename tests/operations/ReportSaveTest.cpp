@@ -316,7 +316,7 @@ TEST_F(ReportSaveTest, ChangedReadingsAreWrittenWithTheirJumpMessageAndReportedA
     ASSERT_EQ(save(report, items, {}), "true");
     EXPECT_EQ(unitState(101), unit);
     ASSERT_TRUE(runUntil([this] { return readingPosts().size() >= 2; }));
-    EXPECT_TRUE(waitForWorkers());
+    EXPECT_TRUE(waitForIdle());
 }
 
 // Each failure inside the save leaves every table as it was and sends nothing.

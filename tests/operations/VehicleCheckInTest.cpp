@@ -111,7 +111,7 @@ TEST_F(VehicleCheckInTest, HandsBackThreeUnitsInOneTransactionAndReportsEachRead
     EXPECT_EQ(bodies, (std::vector<nlohmann::json>{{{"id", 101}, {"odometer", 412400}, {"hours", 15240}},
                                                    {{"id", 102}, {"odometer", 298200}, {"hours", 11021}},
                                                    {{"id", 104}, {"odometer", 187820}, {"hours", 8033}}}));
-    EXPECT_TRUE(waitForWorkers());
+    EXPECT_TRUE(waitForIdle());
     EXPECT_EQ(readingPosts().size(), 3u);
 }
 

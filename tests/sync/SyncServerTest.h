@@ -20,7 +20,7 @@
 #include "data/QorVar.h"
 #include "data/SqliteHelper.h"
 #include "fleet-server/FleetServer.h"
-#include "host/PersistentHostFixture.h"
+#include "host/FleetServerHostTest.h"
 #include "host/SeedDatabases.h"
 #include "net/QorApi.h"
 #include "platform/MainThread.h"
@@ -34,7 +34,7 @@ namespace sync_test {
 
 namespace Q = QorSqliteTool;
 
-class SyncServerTest : public host_fixture::PersistentHostTest {
+class SyncServerTest : public host_fixture::FleetServerHostTest {
 protected:
     void SetUp() override {
         PersistentHostTest::SetUp();
@@ -42,13 +42,7 @@ protected:
         load("SceneIndex");
         seed_databases::exec(Q::dbPath(), "BEGIN;\n" + test_support::schemaSourcesSql() + "COMMIT;\n");
 
-        server_ = std::make_unique<fleet::FleetServer>();
-        server_->clock().set("2024-03-20 10:20:30");
-        server_->start();
-        AppConfig::setServerBases("https://fleet.invalid", "https://fleet-test.invalid", server_->baseUrl());
-        AppConfig::setServerCaFile(server_->caCertPath().string());
-        QorApi::CurrentWebServer = QorApi::WEB_SERVER::SERVER_TestLocal;
-        api().ResetWebServer();
+        startServer("2024-03-20 10:20:30");
         helpTexts_ = bar().helpTextChanged.connect([this](const std::string& text) { helpTexts.push_back(text); });
     }
 
@@ -59,40 +53,13 @@ protected:
         if (Q::_sqliteHelper) Q::_sqliteHelper->CloseConnection();
         Q::_sqliteHelper.reset();
         resetSyncState();
-        AppConfig::resetServerSettings();
-        QorApi::CurrentWebServer = QorApi::WEB_SERVER::SERVER_Production;
-        api().ResetWebServer();
-        PersistentHostTest::TearDown();
-        server_->stop();
-        server_.reset();
+        FleetServerHostTest::TearDown();
     }
 
-    fleet::FleetServer& server() { return *server_; }
-    fleet::FleetModel& model() { return server_->model(); }
-
-    QorApi& api() {
-        QorApi* found = host().node().getComponent<QorApi>();
-        EXPECT_NE(found, nullptr);
-        return *found;
-    }
     ProcessBar& bar() {
         ProcessBar* b = host().processBar ? host().processBar->getComponent<ProcessBar>() : nullptr;
         EXPECT_NE(b, nullptr);
         return *b;
-    }
-
-    // Frames, a millisecond of real time apart, until done() holds; false after the limit.
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            step().frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    bool waitForWorkers() {
-        return runUntil([] { return platform::workers().idle() && platform::pendingMainThreadActions() == 0; });
     }
 
     // Starts a routine on the synchronisation's owner and runs frames until it has ended.
@@ -121,7 +88,6 @@ protected:
     std::vector<std::string> helpTexts;
 
 private:
-    std::unique_ptr<fleet::FleetServer> server_;
     platform::ScopedConnection helpTexts_;
 };
 
