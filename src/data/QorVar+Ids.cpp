@@ -1,6 +1,8 @@
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -41,16 +43,37 @@ std::string padded4(int fid) {
     return fid < 0 ? "-" + digits : digits;
 }
 
+// Random bytes for ids from the system's generator, drawn a block at a time: one call per id
+// cost more than everything else a report save does for its item rows. Each thread has its own
+// block, and no byte is handed out twice.
+void randomBytes(unsigned char* out, size_t count) {
+    constexpr size_t kBlock = 1024;
+    thread_local unsigned char block[kBlock];
+    thread_local size_t left = 0;
+    while (count > 0) {
+        if (left == 0) {
+            if (RAND_bytes(block, static_cast<int>(kBlock)) != 1) {
+                std::random_device device;
+                for (unsigned char& x : block) x = static_cast<unsigned char>(device());
+            }
+            left = kBlock;
+        }
+        const size_t n = std::min(count, left);
+        std::memcpy(out, block + (kBlock - left), n);
+        std::memset(block + (kBlock - left), 0, n);
+        left -= n;
+        out += n;
+        count -= n;
+    }
+}
+
 }  // namespace
 
 namespace QorVar {
 
 std::string NewGuid(const std::string& format) {
     unsigned char b[16];
-    if (RAND_bytes(b, sizeof b) != 1) {
-        std::random_device device;
-        for (unsigned char& x : b) x = static_cast<unsigned char>(device());
-    }
+    randomBytes(b, sizeof b);
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4, random
     b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
     static const char* const hex = "0123456789abcdef";
