@@ -24,49 +24,6 @@
 
 namespace {
 
-
-// A table's t_download_table rows as they are stored, to be put back exactly.
-struct PickDateRows {
-    std::string tablename;
-    struct Row {
-        std::optional<std::int64_t> id;
-        std::optional<std::string> pickdate;
-    };
-    std::vector<Row> rows;
-    bool read = false;
-};
-
-PickDateRows readPickDateRows(const std::string& tablename) {
-    PickDateRows saved;
-    saved.tablename = tablename;
-    QorSqliteTool::SelectDatasFromSqliteDB(
-        "select id, pickdate from t_download_table where tablename=@tablename order by id", "getcheckoutvehicles",
-        [&saved](SqliteDataReader* reader) {
-            if (!reader) return;
-            while (reader->Read()) {
-                PickDateRows::Row row;
-                if (!reader->IsDBNull(0)) row.id = reader->GetInt64(0);
-                if (!reader->IsDBNull(1)) row.pickdate = reader->GetString(1);
-                saved.rows.push_back(row);
-            }
-            saved.read = true;
-        },
-        {{"@tablename", tablename}});
-    return saved;
-}
-
-// Puts the rows back as they were read, in one transaction.
-void restorePickDateRows(const PickDateRows& saved) {
-    if (!saved.read) return;
-    std::vector<std::string> statements{"delete from t_download_table where tablename=@tablename"};
-    std::vector<SqliteParameters> parameters{{{"@tablename", saved.tablename}}};
-    for (const PickDateRows::Row& row : saved.rows) {
-        statements.emplace_back("insert into t_download_table (id, tablename, pickdate) values (@id, @tablename, @pickdate)");
-        parameters.push_back({{"@id", row.id}, {"@tablename", saved.tablename}, {"@pickdate", row.pickdate}});
-    }
-    QorSqliteTool::updateDataToSqliteDB(statements, "getcheckoutvehicles", parameters);
-}
-
 platform::Routine checkoutVehicles(VeskCallBack::CallBackByOneObj callBack) {
     const auto answer = [&callBack](bool ok) {
         if (callBack) callBack(std::any(ok));
@@ -99,19 +56,12 @@ platform::Routine checkoutVehicles(VeskCallBack::CallBackByOneObj callBack) {
     }
 
     AppGetData2& record = reply->records.front();
-    const std::string tablename = record.tablename.value_or("");
-    // The per-table step stamps the pick date outside a synchronisation; this download is not
-    // one, and the next synchronisation asks for the table from where it stood.
-    const PickDateRows saved = readPickDateRows(tablename);
-    auto merged = std::make_shared<bool>(false);
-    const VeskCallBack::CallBackByOneObj mergeAnswered = [merged, saved](std::any) {
-        restorePickDateRows(saved);
-        *merged = true;
-    };
-    platform::Routine merge = QorSqliteTool::goDownloadData3(tablename, record.tabledata.value_or(""), mergeAnswered, {});
+    // Not a synchronisation: the table's pick date stays where it stood, so the next
+    // synchronisation asks for the table from there.
+    platform::Routine merge = QorSqliteTool::goDownloadData3(record.tablename.value_or(""), record.tabledata.value_or(""),
+                                                             {}, {}, QorSqliteTool::PickDate::Kept);
     record.tabledata.reset();
     co_await std::move(merge);
-    if (!*merged) restorePickDateRows(saved);
     answer(true);
 }
 

@@ -243,11 +243,12 @@ platform::Routine syncDownloadTableData3(std::vector<AppGetData2> downloadDatas,
 }
 
 platform::Routine goDownloadData3(std::string tablename, std::string tabledata, VeskCallBack::CallBackByOneObj callBackInt,
-                                  VeskCallBack::CallBackByOneString refreshProcess) {
+                                  VeskCallBack::CallBackByOneString refreshProcess, PickDate pickDate) {
     co_await platform::endOfFrame();
     const auto answer = [&callBackInt](int value) {
         if (callBackInt) callBackInt(std::any(value));
     };
+    const bool writePickDate = pickDate == PickDate::Written;
     if (tabledata.empty()) {
         debugLog("tableName:" + tablename + " request back \"\"");
         answer(1);
@@ -260,7 +261,7 @@ platform::Routine goDownloadData3(std::string tablename, std::string tabledata, 
         co_return;
     }
     if (AppTool::IsWWWError(std::string(text))) {
-        UdpateLocalDownloadTableInfoPickDate(tablename, std::nullopt);
+        if (writePickDate) UdpateLocalDownloadTableInfoPickDate(tablename, std::nullopt);
         answer(2);
         co_return;
     }
@@ -284,11 +285,11 @@ platform::Routine goDownloadData3(std::string tablename, std::string tabledata, 
         co_await waitForMerge;
     }
     if (!outcome || !outcome->ok) {
-        UdpateLocalDownloadTableInfoPickDate(tablename, std::nullopt);
+        if (writePickDate) UdpateLocalDownloadTableInfoPickDate(tablename, std::nullopt);
         answer(2);
         co_return;
     }
-    if (!QorVar::isAsyncing) UdpateLocalDownloadTableInfo(tablename);
+    if (writePickDate && !QorVar::isAsyncing) UdpateLocalDownloadTableInfo(tablename);
     answer(0);
 }
 

@@ -209,11 +209,17 @@ platform::Routine syncDownloadTableDataHttp3(std::string downloadData, VeskCallB
 // syncIndex and num are the tables finished and started so far in this run.
 platform::Routine syncDownloadTableData3(std::vector<AppGetData2> downloadDatas, int syncIndex, int num,
                                          VeskCallBack::CallBackByOneObj callback);
+// Whether the per-table step keeps the table's pick date: a download that is no pass of the
+// synchronisation (the check-out rows refresh) leaves it where it stood.
+enum class PickDate { Written, Kept };
+
 // One table: callBackInt(answer as int) with 0 merged, 1 nothing to apply or a table this app
 // does not keep, 2 failed (its pick date cleared). refreshProcess(tablename), when set, just
-// before the merge.
+// before the merge. Outside a synchronisation a merged table's pick date is stamped at once;
+// with PickDate::Kept neither that stamp nor the clearing happens.
 platform::Routine goDownloadData3(std::string tablename, std::string tabledata, VeskCallBack::CallBackByOneObj callBackInt,
-                                  VeskCallBack::CallBackByOneString refreshProcess);
+                                  VeskCallBack::CallBackByOneString refreshProcess,
+                                  PickDate pickDate = PickDate::Written);
 // The tables the download merges, in their row classes.
 bool isDownloadTable(const std::string& tablename);
 
