@@ -247,21 +247,9 @@ void queueOutOfService(Batch& batch, const std::optional<vehicle>& unit, const s
     update.local_status = 2;
     batch.update(update, kOutOfServiceColumns, "vehicleid");
 
-    const std::optional<std::string> word = vehicleStatusWord(update.status, update.prev_status);
-    if (!word) return;
-    trigger_message message;
-    message.ftitle = "Unit " + vehiclename + " status changed to " + *word + " ";
-    message.fcontent = message.ftitle;
-    message.fsender = account;
-    message.frecipient = "";
-    message.fmsgtype = kStatusMessage;
-    message.ftimestamp = now;
-    message.edit_dt = now;
-    message.other_param = forwardto;
-    message.other_param2 = "";
-    message.vehicleid = unit->vehicleid;
-    message.local_status = 1;
-    batch.insert(message, kMessageColumns);
+    const std::optional<trigger_message> message =
+        statusMessageRow(unit->vehicleid, vehiclename, update.status, update.prev_status, account, now, forwardto);
+    if (message) batch.insert(*message, kMessageColumns);
 }
 
 // ---- Notes and additional information ---------------------------------------------------

@@ -155,26 +155,6 @@ std::string bindIdList(const std::string& ids, const std::string& prefix, Sqlite
 
 // ---- Message rows -----------------------------------------------------------------------
 
-std::optional<trigger_message> statusMessageRow(std::optional<int> vehicleid, const std::string& vehiclename,
-                                                std::optional<int> status, std::optional<int> prevStatus,
-                                                const std::optional<std::string>& sender,
-                                                const std::optional<DateTime>& at, const std::string& forwardto) {
-    const std::optional<std::string> word = vehicleStatusWord(status, prevStatus);
-    if (!word) return std::nullopt;
-    trigger_message row;
-    row.ftitle = "Unit " + vehiclename + " status changed to " + *word + " ";
-    row.fcontent = row.ftitle;
-    row.fsender = sender;
-    row.frecipient = "";
-    row.fmsgtype = kStatusMessage;
-    row.ftimestamp = at;
-    row.edit_dt = at;
-    row.other_param = forwardto;
-    row.other_param2 = "";
-    row.vehicleid = vehicleid;
-    row.local_status = 1;
-    return row;
-}
 
 // The insert of a message row: into the caller's statement list, or run at once.
 std::string emitMessage(SqliteParameters* sqliteParameters, const trigger_message& row, const std::string& tag) {
@@ -308,6 +288,27 @@ bool queueCheckout(Batch& batch, RowIds& ids, const CheckoutUnit& unit, const st
 }
 
 }  // namespace
+
+std::optional<trigger_message> statusMessageRow(std::optional<int> vehicleid, const std::string& vehiclename,
+                                                std::optional<int> status, std::optional<int> prevStatus,
+                                                const std::optional<std::string>& sender,
+                                                const std::optional<DateTime>& at, const std::string& forwardto) {
+    const std::optional<std::string> word = vehicleStatusWord(status, prevStatus);
+    if (!word) return std::nullopt;
+    trigger_message row;
+    row.ftitle = "Unit " + vehiclename + " status changed to " + *word + " ";
+    row.fcontent = row.ftitle;
+    row.fsender = sender;
+    row.frecipient = "";
+    row.fmsgtype = kStatusMessage;
+    row.ftimestamp = at;
+    row.edit_dt = at;
+    row.other_param = forwardto;
+    row.other_param2 = "";
+    row.vehicleid = vehicleid;
+    row.local_status = 1;
+    return row;
+}
 
 // ---- Readings report --------------------------------------------------------------------
 

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "data/DateTime.h"
 #include "data/QorSqliteTool.h"
 #include "data/SqliteParameter.h"
 #include "data/booking.h"
 #include "data/checkout.h"
 #include "data/devices.h"
 #include "data/tmpvehiclesum.h"
+#include "data/trigger_message.h"
 #include "data/trailerEx.h"
 #include "data/v_vehicleinfo.h"
 #include "data/v_vehicleinfoEx.h"
@@ -44,6 +46,14 @@ bool isAbnormalReading(std::optional<double> odometerLimit, std::optional<double
 std::optional<std::string> vehicleStatusWord(std::optional<int> status, std::optional<int> prevStatus);
 
 // ---- Status messages (trigger_message rows) ---------------------------------------------
+
+// The unit status message row ("Unit {0} status changed to {1} ", type 3, local_status 1) for a
+// change from prevStatus to status, sent by sender at at; none when the change has no word.
+std::optional<trigger_message> statusMessageRow(std::optional<int> vehicleid, const std::string& vehiclename,
+                                                std::optional<int> status, std::optional<int> prevStatus,
+                                                const std::optional<std::string>& sender,
+                                                const std::optional<DateTime>& at, const std::string& forwardto);
+
 // Both builders have two forms. With a parameter list they append their parameters to it and
 // return the insert for the caller to run inside its own transaction; with nullptr they run
 // the insert at once as a transaction of its own and still return it. "" means nothing was due.
