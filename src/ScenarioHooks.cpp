@@ -1,10 +1,20 @@
 #include "ScenarioHooks.h"
 
+#include <curl/curl.h>
 #include <sqlite3.h>
 
+#include <boost/json.hpp>
+#include <any>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "data/AppConfig.h"
 #include "data/QorSqliteTool.h"
+#include "host/UnDestoryWrapper.h"
+#include "net/QorApi.h"
 #include "platform/Engine.h"
 #include "platform/scenario/Scenario.h"
 #include "platform/ui/Text.h"
@@ -77,6 +87,121 @@ platform::Node* messageBoxButton(const std::string& title, std::string& found) {
     return nullptr;
 }
 
+// The result of the last synchronisation a script started; a run started earlier that ends
+// later does not count.
+struct ScriptSync {
+    int started = 0;
+    std::optional<std::string> result;
+};
+ScriptSync scriptSync;
+
+bool startSync(const std::string& mode, std::string& error) {
+    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
+    if (!host) {
+        error = "the app's host is not running";
+        return false;
+    }
+    const int run = ++scriptSync.started;
+    scriptSync.result.reset();
+    const VeskCallBack::CallBackByOneObj ended = [run](std::any result) {
+        if (run != scriptSync.started) return;
+        const auto* text = std::any_cast<std::string>(&result);
+        scriptSync.result = text ? *text : std::string("(no text)");
+    };
+    if (mode == "upload") {
+        if (!host->CallApi) {
+            error = "the host has no server API";
+            return false;
+        }
+        host->CallApi->OnUploadFromBack(ended);
+    } else {
+        // As the host's own trigger and the main menu start it, with the same messages.
+        host->Sync(mode == "autoall", nullptr, ended);
+    }
+    return true;
+}
+
+size_t keepReply(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+// A POST of JSON to the stand-in server's control endpoint, trusted as the app trusts it.
+bool postControl(const std::string& path, const boost::json::value& body, std::string& error) {
+    if (QorApi::CurrentWebServer != QorApi::WEB_SERVER::SERVER_TestLocal) {
+        error = "the app does not talk to the local server (--server local)";
+        return false;
+    }
+    const std::string url = QorApi::ServerBase(QorApi::WEB_SERVER::SERVER_TestLocal) + path;
+    const std::string text = boost::json::serialize(body);
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) {
+        error = "no HTTP handle";
+        return false;
+    }
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    std::string reply;
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, text.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, keepReply);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+    if (!AppConfig::serverCaFile().empty()) curl_easy_setopt(curl.get(), CURLOPT_CAINFO, AppConfig::serverCaFile().c_str());
+    const CURLcode rc = curl_easy_perform(curl.get());
+    curl_slist_free_all(headers);
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (rc != CURLE_OK || status != 200) {
+        error = url + ": " + (rc != CURLE_OK ? curl_easy_strerror(rc) : "HTTP " + std::to_string(status) + " " + reply);
+        return false;
+    }
+    return true;
+}
+
+// A whole number, or none.
+std::optional<std::int64_t> number(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const long long v = std::stoll(text, &used);
+        if (used == text.size()) return v;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// `server-fault ENDPOINT KIND [COUNT] [VALUE]`: VALUE is the status of "status", the
+// milliseconds of "delay", the text of "body" and "TABLE:TEXT" of "table-data".
+// `server-setting NAME VALUE`: VALUE as JSON when it reads as JSON, else as a text.
+bool serverControl(const std::string& verb, const std::vector<std::string>& args, std::string& error) {
+    if (verb == "server-setting") {
+        boost::system::error_code ec;
+        boost::json::value value = boost::json::parse(args[1], ec);
+        if (ec) value = boost::json::string(args[1]);
+        return postControl("/control/settings", boost::json::object{{args[0], value}}, error);
+    }
+    boost::json::object fault{{"endpoint", args[0]}, {"kind", args[1]}};
+    if (args.size() >= 3) fault["count"] = *number(args[2]);
+    if (args.size() >= 4) {
+        const std::string& value = args[3];
+        if (args[1] == "status" || args[1] == "delay") {
+            const auto n = number(value);
+            if (!n) {
+                error = "'" + value + "' is no whole number for " + args[1];
+                return false;
+            }
+            fault[args[1] == "status" ? "status" : "delayMs"] = *n;
+        } else if (args[1] == "table-data") {
+            const auto colon = value.find(':');
+            fault["table"] = value.substr(0, colon);
+            fault["text"] = colon == std::string::npos ? std::string() : value.substr(colon + 1);
+        } else {
+            fault["text"] = value;
+        }
+    }
+    return postControl("/control/faults", fault, error);
+}
+
 }  // namespace
 
 void RegisterScenarioHooks() {
@@ -84,4 +209,7 @@ void RegisterScenarioHooks() {
     h.sqlQuery = queryFirstValue;
     h.toasts = shownToasts;
     h.messageBoxButton = messageBoxButton;
+    h.startSync = startSync;
+    h.syncResult = [] { return scriptSync.result; };
+    h.serverControl = serverControl;
 }

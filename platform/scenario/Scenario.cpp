@@ -9,6 +9,8 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <thread>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/FrameStepper.h"
@@ -22,6 +24,9 @@
 namespace platform::scenario {
 
 namespace {
+
+// How long (real time) the steps that wait on the network wait.
+constexpr std::chrono::seconds kNetworkWait{60};
 
 // A failed step: what it expected and what was there.
 struct StepFailure {
@@ -89,6 +94,13 @@ const std::map<std::string, VerbRule>& verbs() {
         {"expect-sql", {2, 2, "expect-sql \"QUERY\" \"VALUE\""}},
         {"answer", {1, 1, "answer \"BUTTON TITLE\""}},
         {"screenshot", {1, 1, "screenshot FILE.png"}},
+        {"wait-text", {2, 2, "wait-text NODE \"TEXT\""}},
+        {"wait-visible", {1, 1, "wait-visible NODE"}},
+        {"wait-hidden", {1, 1, "wait-hidden NODE"}},
+        {"sync", {1, 1, "sync full|autoall|upload"}},
+        {"expect-sync", {1, 1, "expect-sync \"CODE\""}},
+        {"server-fault", {2, 4, "server-fault ENDPOINT KIND [COUNT] [VALUE]"}},
+        {"server-setting", {2, 2, "server-setting NAME VALUE"}},
     };
     return v;
 }
@@ -127,6 +139,9 @@ void checkArgs(const Step& s) {
         throw ScriptError(s.line, "the third word of type can only be submit");
     if (s.verb == "network" && s.args[0] != "none" && s.args[0] != "carrier" && s.args[0] != "local")
         throw ScriptError(s.line, "network takes none, carrier or local, not '" + s.args[0] + "'");
+    if (s.verb == "sync" && s.args[0] != "full" && s.args[0] != "autoall" && s.args[0] != "upload")
+        throw ScriptError(s.line, "sync takes full, autoall or upload, not '" + s.args[0] + "'");
+    if (s.verb == "server-fault" && s.args.size() >= 3) wholeNumber(s, s.args[2]);
 }
 
 std::string joined(const std::vector<std::string>& texts) {
@@ -230,6 +245,11 @@ Result Runner::run(const std::vector<Step>& steps) {
     return r;
 }
 
+void Runner::runFrameAndBreathe() {
+    step_.frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void Runner::runStep(const Step& s) {
     ui::UiDriver ui(step_);
     const auto& a = s.args;
@@ -263,6 +283,50 @@ void Runner::runStep(const Step& s) {
     } else if (s.verb == "expect-text") {
         const std::string shown = ui.text(node(a[0]));
         if (shown != a[1]) throw StepFailure{quoted(a[1]), quoted(shown)};
+    } else if (s.verb == "wait-text") {
+        // The text may wait on a reply from the network, which takes real time.
+        // What follows the text (a count, a percentage, moving dots) does not matter.
+        const auto begins = [&a](const std::string& shown) { return shown.compare(0, a[1].size(), a[1]) == 0; };
+        std::string shown = ui.text(node(a[0]));
+        const auto deadline = std::chrono::steady_clock::now() + kNetworkWait;
+        while (!begins(shown) && std::chrono::steady_clock::now() < deadline) {
+            runFrameAndBreathe();
+            shown = ui.text(node(a[0]));
+        }
+        if (!begins(shown))
+            throw StepFailure{"a text beginning " + quoted(a[1]) + " within " + std::to_string(kNetworkWait.count()) + " s",
+                              quoted(std::as_const(shown))};
+    } else if (s.verb == "wait-visible" || s.verb == "wait-hidden") {
+        // What hides or shows it may be waiting on a worker or the network.
+        const bool want = s.verb == "wait-visible";
+        const auto deadline = std::chrono::steady_clock::now() + kNetworkWait;
+        while (ui::isVisible(node(a[0])) != want && std::chrono::steady_clock::now() < deadline) runFrameAndBreathe();
+        if (ui::isVisible(node(a[0])) != want)
+            throw StepFailure{a[0] + (want ? " visible" : " hidden") + " within " + std::to_string(kNetworkWait.count()) + " s",
+                              a[0] + (want ? " hidden" : " visible")};
+    } else if (s.verb == "sync") {
+        if (!hooks_.startSync) throw StepFailure{"a synchronisation started", "no sync hook is registered"};
+        std::string error;
+        if (!hooks_.startSync(a[0], error)) throw StepFailure{"a synchronisation started", error};
+    } else if (s.verb == "expect-sync") {
+        if (!hooks_.syncResult) throw StepFailure{"result " + quoted(a[0]), "no sync hook is registered"};
+        std::optional<std::string> result = hooks_.syncResult();
+        // `expect-sync none`: the run has given no result (a cancelled run never does).
+        if (a[0] == "none") {
+            if (result) throw StepFailure{"no result", "result " + quoted(std::as_const(*result))};
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kNetworkWait;
+        while (!result && std::chrono::steady_clock::now() < deadline) {
+            runFrameAndBreathe();
+            result = hooks_.syncResult();
+        }
+        if (!result) throw StepFailure{"result " + quoted(a[0]), "no result within " + std::to_string(kNetworkWait.count()) + " s"};
+        if (*result != a[0]) throw StepFailure{"result " + quoted(a[0]), "result " + quoted(std::as_const(*result))};
+    } else if (s.verb == "server-fault" || s.verb == "server-setting") {
+        if (!hooks_.serverControl) throw StepFailure{"the server to take " + s.verb, "no server hook is registered"};
+        std::string error;
+        if (!hooks_.serverControl(s.verb, a, error)) throw StepFailure{"the server to take " + s.verb, error};
     } else if (s.verb == "expect-toast") {
         if (!hooks_.toasts) throw StepFailure{"toast " + quoted(a[0]), "no toast hook is registered"};
         const auto shown = hooks_.toasts();

@@ -52,6 +52,14 @@ struct Hooks {
     // would; null with `found` telling what was open instead. Without this hook the runner
     // takes a visible button whose label reads the title.
     std::function<Node*(const std::string& title, std::string& found)> messageBoxButton;
+    // `sync MODE`: starts a synchronisation ("full", "autoall" or "upload"); false with `error`
+    // when it cannot start. `expect-sync` asks syncResult for the result of the last one
+    // started: none while it runs.
+    std::function<bool(const std::string& mode, std::string& error)> startSync;
+    std::function<std::optional<std::string>()> syncResult;
+    // `server-fault` and `server-setting`: the step's verb and words go to the server the app
+    // talks to; false with `error` when the server did not take them.
+    std::function<bool(const std::string& verb, const std::vector<std::string>& args, std::string& error)> serverControl;
 };
 // The process's hooks: the app registers its own at start-up.
 Hooks& hooks();
@@ -87,6 +95,8 @@ public:
 
 private:
     void runStep(const Step& s);
+    // One frame of the steps that wait on the network, then a moment of real time for it.
+    void runFrameAndBreathe();
 
     FrameStepper& step_;
     Hooks hooks_;

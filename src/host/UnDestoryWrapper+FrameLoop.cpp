@@ -256,11 +256,11 @@ void UnDestoryWrapper::pauseChanged(bool paused) {
     }
 }
 
-void UnDestoryWrapper::Sync(bool flag, CallBackFunction callback) {
+void UnDestoryWrapper::Sync(bool flag, CallBackFunction callback, VeskCallBack::CallBackByOneObj resultCallback) {
     VI_ASSERT_MAIN_THREAD();
     ShowLoading();
     const DateTime start = DateTime::now();
-    auto done = [this, flag, callback, start](std::any result) {
+    auto done = [this, flag, callback, resultCallback, start](std::any result) {
         HideLoading(false);
         const DateTime end = DateTime::now();
         const int64_t elapsedSeconds = (end - start) / 1000;
@@ -286,6 +286,7 @@ void UnDestoryWrapper::Sync(bool flag, CallBackFunction callback) {
             alertError("Synchronization failed due to unknown error.");
         }
         if (callback) callback();
+        if (resultCallback) resultCallback(std::any(text));
     };
     if (SyncStarter* starter = syncStarter()) {
         starter->OnSynchronizeFromBack(flag, done);

@@ -134,7 +134,9 @@ public:
 
     // Starts a synchronisation (full when flag) and shows its result; callback afterwards,
     // whatever the result.
-    void Sync(bool flag, CallBackFunction callback);
+    // resultCallback, when set, gets the run's result text after the messages (the scenario
+    // steps wait for it).
+    void Sync(bool flag, CallBackFunction callback, VeskCallBack::CallBackByOneObj resultCallback = {});
     void sortLayer();
     void ToBackGround();
     void ToForeBackGround();

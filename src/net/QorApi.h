@@ -210,6 +210,31 @@ public:
     // Registers "QorApi" with the template reader (the host's template holds one).
     static void RegisterComponents();
 
+    // Makes this the engine of the host's synchronisation starts (SyncStarter). awake does it
+    // unless another engine was installed first; it takes itself away as it goes.
+    void InstallAsSyncStarter();
+
+protected:
+    void awake() override;
+    void onDestroy() override;
+
+public:
+
+    // ---- The synchronisation's entry points (their members are the synchronisation's:
+    // src/sync/QorApi+Sync.cpp). One exchange runs at a time (sync/SyncRuns.h): a start that the
+    // running run covers gets its result, others wait their turn.
+
+    // The full synchronisation (QorSqliteTool::OnSynchronizeFromBack) on the host; autoall makes
+    // the download due. Returns at once; callBack gets one result text later, on the main
+    // thread: "0" done, "1" failed (after the sync notice), "4" offline, "5" nothing due; none
+    // when the run is cancelled.
+    void OnSynchronizeFromBack(bool autoall, VeskCallBack::CallBackByOneObj callBack);
+    // The upload alone (QorSqliteTool::UploadLocalData): "0", "1" or "4", as above.
+    void OnUploadFromBack(VeskCallBack::CallBackByOneObj callBack);
+    // The server's table lists, a frame later: callBack(reply text, or "2"/"3").
+    void getUploadTables(VeskCallBack::CallBackByOneObj callBack);
+    void getDownloadTables(VeskCallBack::CallBackByOneObj callBack);
+
     // ---- Upload, the check-out rows download and the hidden server switch (their members are
     // the synchronisation's: src/sync/QorApi+Upload.cpp)
 

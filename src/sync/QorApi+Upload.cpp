@@ -21,6 +21,7 @@
 #include "net/QorApi.h"
 #include "sync/QorSqliteTool+Sync.h"
 #include "sync/QorSqliteTool+Upload.h"
+#include "sync/SyncRuns.h"
 
 namespace {
 
@@ -82,9 +83,12 @@ platform::Routine QorApi::goUploadTables(std::string tablename, VeskCallBack::Ca
 bool QorApi::hasNewDataUpload() { return QorSqliteTool::hasNewDataUpload(); }
 
 void QorApi::getcheckoutvehicles(const std::string&, VeskCallBack::CallBackByOneObj callBack) {
-    platform::Component* owner = QorVar::unDestoryWrapper;
-    if (!owner) owner = this;
-    owner->startRoutine(checkoutVehicles(std::move(callBack)));
+    // Its merge and pick dates would race a running synchronisation's: it waits its turn.
+    if (SyncRuns* runs = SyncRuns::instance()) {
+        runs->exchange([callBack = std::move(callBack)]() mutable { return checkoutVehicles(std::move(callBack)); });
+        return;
+    }
+    startRoutine(checkoutVehicles(std::move(callBack)));
 }
 
 QorApi::ServerSwitch QorApi::switchServerForAccount(const std::string& account) {

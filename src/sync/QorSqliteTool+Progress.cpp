@@ -13,6 +13,7 @@
 #include "platform/MainThread.h"
 #include "platform/Object.h"
 #include "platform/WorkerPool.h"
+#include "sync/SyncRuns.h"
 #include "widgets/ProcessBar.h"
 
 namespace QorSqliteTool {
@@ -34,6 +35,8 @@ void cancelEnded() {
     _cancelSync = false;
     UnDestoryWrapper::HideLoading(true);
     InvisbleProgress();
+    // What waited for the clean-up (an exchange of another kind, a start made meanwhile) goes now.
+    SyncRuns::cancelEnded();
 }
 
 // Runs on a worker: the merge workers hold _lockAsync around their database work, so taking
@@ -72,6 +75,8 @@ void cancelSync() {
         if (QorVar::isAsyncing && !QorVar::_isResetingAsyncing && QorVar::unDestoryWrapper)
             QorVar::unDestoryWrapper->alert("Incomplete synchronization may result in data error.", true, 80);
         FileTool::FileLog("cancel_all-----------------", VarnuEnum::LogLevel::Info);
+        // The running and waiting runs end here without a result; the routines stop next.
+        SyncRuns::cancelling();
         if (SyncOwner* owner = syncOwner_.get()) owner->stopAllRoutines();
         QorVar::_isResetingAsyncing = false;
         platform::workers().run(cancelCleanUp);
@@ -83,6 +88,7 @@ void cancelSync() {
     if (!handedOver) {
         QorVar::_isResetingAsyncing = false;
         _cancelSync = false;
+        SyncRuns::cancelEnded();
     }
 }
 

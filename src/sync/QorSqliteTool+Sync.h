@@ -223,4 +223,24 @@ platform::Routine goDownloadData3(std::string tablename, std::string tabledata, 
 // The tables the download merges, in their row classes.
 bool isDownloadTable(const std::string& tablename);
 
+// ---- The full run ----------------------------------------------------------------------------
+
+// What a full run decided as it began (the due tests, autoall counted in download); the run
+// queue reads it to tell whether a caller that needs a download can share the running run.
+struct FullRunDecisions {
+    bool taken = false;
+    bool uploadList = false;
+    bool downloadList = false;
+    bool download = false;
+};
+
+// The full synchronisation: failed attachments sent again, the server time, the table lists
+// and configuration when due, every upload table one after another, the odometer reports and,
+// when due (or autoall), the download. completion gets exactly one of "0" (every due step
+// done), "1" (a step failed; the sync notice was shown), "4" (offline, nothing sent, no bar)
+// and "5" (nothing was due), unless the run is cancelled, which calls nothing. Runs on
+// syncOwner(); decisions, when given, is filled in as the run decides.
+platform::Routine OnSynchronizeFromBack(bool autoall, VeskCallBack::CallBackByOneObj completion,
+                                        std::shared_ptr<FullRunDecisions> decisions = nullptr);
+
 }  // namespace QorSqliteTool

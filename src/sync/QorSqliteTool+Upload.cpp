@@ -192,15 +192,6 @@ void afterStored(const UploadBatch& batch, const std::vector<App_VehicleOdometer
     if (tablename == "inspection_report" || tablename == "checkout_history") mergeOdometerReadings(readings);
 }
 
-// The sync notice, the bar hidden, one frame, then completion("1"): every failure exit of the
-// upload-only run.
-platform::Routine failRun(VeskCallBack::CallBackByOneObj completion, bool waitFrame) {
-    alertTip();
-    InvisbleProgress();
-    if (waitFrame) co_await platform::endOfFrame();
-    if (completion) completion(std::any(std::string("1")));
-}
-
 }  // namespace
 
 // ---- Rows to upload --------------------------------------------------------------------------
@@ -549,6 +540,13 @@ platform::Routine readServerTime(std::shared_ptr<bool> ok) {
     *ok = true;
 }
 
+platform::Routine failSyncRun(VeskCallBack::CallBackByOneObj completion, bool waitFrame) {
+    alertTip();
+    InvisbleProgress();
+    if (waitFrame) co_await platform::endOfFrame();
+    if (completion) completion(std::any(std::string("1")));
+}
+
 platform::Routine UploadLocalData(VeskCallBack::CallBackByOneObj completion) {
     if (!AppTool::LocalNetConnectionStatus()) {
         if (completion) completion(std::any(std::string("4")));
@@ -561,7 +559,7 @@ platform::Routine UploadLocalData(VeskCallBack::CallBackByOneObj completion) {
     platform::Routine serverTime = readServerTime(timeRead);
     co_await std::move(serverTime);
     if (!*timeRead) {
-        platform::Routine fail = failRun(std::move(completion), false);
+        platform::Routine fail = failSyncRun(std::move(completion), false);
         co_await std::move(fail);
         co_return;
     }
@@ -571,7 +569,7 @@ platform::Routine UploadLocalData(VeskCallBack::CallBackByOneObj completion) {
     platform::Routine listRead = getUploadList(fetchList, list);
     co_await std::move(listRead);
     if (!list->ok) {
-        platform::Routine fail = failRun(std::move(completion), true);
+        platform::Routine fail = failSyncRun(std::move(completion), true);
         co_await std::move(fail);
         co_return;
     }
@@ -589,7 +587,7 @@ platform::Routine UploadLocalData(VeskCallBack::CallBackByOneObj completion) {
     co_await std::move(loop);
     // The last table's failure counts like any other's.
     if (state->flag == 2) {
-        platform::Routine fail = failRun(std::move(completion), true);
+        platform::Routine fail = failSyncRun(std::move(completion), true);
         co_await std::move(fail);
         co_return;
     }

@@ -164,6 +164,10 @@ platform::Routine getUploadList(bool fetch, std::shared_ptr<UploadList> list);
 // ("3" no answer, "2" an error status or a reply that is no date-time). True when it was read.
 platform::Routine readServerTime(std::shared_ptr<bool> ok);
 
+// The sync notice, the bar hidden, then completion("1"), after the end of the frame when
+// waitFrame: the failure exits of both runs.
+platform::Routine failSyncRun(VeskCallBack::CallBackByOneObj completion, bool waitFrame);
+
 // The upload-only run: completion("4") offline, nothing sent; "1" after the sync notice when the
 // server time or the upload list cannot be read or a table answers 2 (the last one too);
 // otherwise "0" once every listed table was offered to the server, with the odometer readings
