@@ -163,4 +163,12 @@ bool IsWWWError(const std::optional<std::string>& text) { return IsHttpError(tex
 
 bool Isx86() { return sizeof(void*) == 4; }
 
+int DaysCount(int year, int month) {
+    switch (month) {
+        case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+        case 2: return (year % 400 == 0 || (year % 4 == 0 && year % 100 != 0)) ? 29 : 28;
+        default: return 30;
+    }
+}
+
 }  // namespace AppTool

@@ -65,4 +65,10 @@ bool IsWWWError(const std::optional<std::string>& text);
 // Whether the process uses 4-byte pointers.
 bool Isx86();
 
+// ---- Calendar ----------------------------------------------------------------------------
+
+// Days in the month: 31 for 1, 3, 5, 7, 8, 10 and 12; February 29 in a Gregorian leap year, else
+// 28; 30 for any other value, months outside 1..12 included. Any year, 0 and below too.
+int DaysCount(int year, int month);
+
 }  // namespace AppTool

@@ -199,3 +199,71 @@ std::string DateTime::format(std::string_view pattern) const {
     }
     return out;
 }
+
+namespace {
+
+// Reads between minDigits and maxDigits digits at text[i]; advances i.
+std::optional<int> readNumber(std::string_view text, size_t& i, size_t minDigits, size_t maxDigits) {
+    size_t n = 0;
+    int value = 0;
+    while (i + n < text.size() && n < maxDigits && text[i + n] >= '0' && text[i + n] <= '9') {
+        value = value * 10 + (text[i + n] - '0');
+        ++n;
+    }
+    if (n < minDigits) return std::nullopt;
+    i += n;
+    return value;
+}
+
+}  // namespace
+
+std::optional<DateTime> DateTime::parse(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+
+    size_t i = 0;
+    const auto year = readNumber(text, i, 4, 4);
+    if (!year || i >= text.size() || (text[i] != '-' && text[i] != '/')) return std::nullopt;
+    const char dateSeparator = text[i++];
+    const auto month = readNumber(text, i, 1, 2);
+    if (!month || i >= text.size() || text[i] != dateSeparator) return std::nullopt;
+    ++i;
+    const auto day = readNumber(text, i, 1, 2);
+    if (!day) return std::nullopt;
+
+    int hour = 0, minute = 0, second = 0, ms = 0;
+    if (i < text.size()) {
+        if (text[i] != ' ' && text[i] != 'T') return std::nullopt;
+        ++i;
+        const auto h = readNumber(text, i, 1, 2);
+        if (!h || i >= text.size() || text[i] != ':') return std::nullopt;
+        ++i;
+        const auto m = readNumber(text, i, 2, 2);
+        if (!m) return std::nullopt;
+        hour = *h;
+        minute = *m;
+        if (i < text.size()) {
+            if (text[i] != ':') return std::nullopt;
+            ++i;
+            const auto s = readNumber(text, i, 2, 2);
+            if (!s) return std::nullopt;
+            second = *s;
+            if (i < text.size()) {
+                if (text[i] != '.') return std::nullopt;
+                ++i;
+                const size_t start = i;
+                const auto fraction = readNumber(text, i, 1, 7);
+                if (!fraction) return std::nullopt;
+                // Milliseconds from the first three digits, the rest dropped.
+                const std::string_view digits = text.substr(start, i - start);
+                for (size_t k = 0; k < 3; ++k) ms = ms * 10 + (k < digits.size() ? digits[k] - '0' : 0);
+            }
+        }
+        if (i != text.size()) return std::nullopt;
+    }
+    if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month) || hour > 23 ||
+        minute > 59 || second > 59)
+        return std::nullopt;
+    return fromParts(*year, *month, *day, hour, minute, second, ms);
+}

@@ -24,6 +24,12 @@ public:
     // Parses text that matches the pattern exactly (same length, literals equal). Numeric
     // fields: yyyy, MM, dd, HH, mm, ss, fff. Invalid dates (month 13, 30 February) fail.
     static std::optional<DateTime> parseExact(std::string_view text, std::string_view pattern);
+    // Reads the usual written forms of a local date and time, with blanks around them ignored:
+    // "yyyy-MM-dd HH:mm:ss", without the seconds, or the date alone (midnight); "/" in place of
+    // "-", "T" in place of the blank, month, day and hour of one or two digits, and a fraction of
+    // a second of up to seven digits after the seconds ("2024-03-05T07:09:00.5"). Anything else,
+    // and impossible dates or times, give no value.
+    static std::optional<DateTime> parse(std::string_view text);
 
     // Formats with .NET-style custom patterns: yyyy, MMMM, MMM, MM, M, dd, d, HH, H, hh, h,
     // mm, m, ss, s, fff, ff, f, FFFFFFF (trailing zeros dropped, with the point before it when

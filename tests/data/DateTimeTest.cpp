@@ -29,3 +29,30 @@ TEST(DateTimeTest, CalendarArithmetic) {
     EXPECT_EQ(DateTime::fromParts(2020, 1, 1).dayOfWeek(), 3);
     EXPECT_EQ(DateTime::fromParts(1969, 12, 31, 23, 59, 59).format("yyyy-MM-dd HH:mm:ss"), "1969-12-31 23:59:59");
 }
+
+TEST(DateTimeTest, ParsesTheUsualWrittenForms) {
+    struct Case {
+        const char* text;
+        const char* read;  // nullptr: no value
+    };
+    for (const Case& c : std::vector<Case>{
+             {"2024-03-05 07:09:00", "2024-03-05 07:09:00.000"},
+             {"2024-03-05 07:09", "2024-03-05 07:09:00.000"},
+             {"2024-03-05", "2024-03-05 00:00:00.000"},
+             {"2024/3/5 7:09:30", "2024-03-05 07:09:30.000"},
+             {"2024-03-05T07:09:00", "2024-03-05 07:09:00.000"},
+             {"  2024-03-05 07:09:00.1234567 ", "2024-03-05 07:09:00.123"},
+             {"2024-02-29", "2024-02-29 00:00:00.000"},
+             {"2023-02-29", nullptr},
+             {"2024-00-00 00:00:00", nullptr},
+             {"2024-03-05 24:00", nullptr},
+             {"2024-03/05", nullptr},
+             {"2024-03-05 07:09:00 PM", nullptr},
+             {"05.03.2024", nullptr},
+             {"", nullptr},
+             {"yesterday", nullptr},
+         }) {
+        const auto value = DateTime::parse(c.text);
+        EXPECT_EQ(value ? value->format("yyyy-MM-dd HH:mm:ss.fff") : "none", c.read ? c.read : "none") << c.text;
+    }
+}

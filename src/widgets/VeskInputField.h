@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/ui/Geometry.h"
+#include "platform/ui/InputField.h"
+
+// The app's input field: its own normal and selected colours. The scroll view's row descent
+// stops at it as at any input field. Main thread only.
+class VeskInputField : public platform::ui::InputField {
+public:
+    platform::ui::Color SelectColor{1, 0.5f, 0, 1};
+    platform::ui::Color NormalColor{1, 0.5f, 0, 0};
+
+protected:
+    void awake() override;
+};
