@@ -14,7 +14,9 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/Camera.h"
 #include "platform/DeviceServices.h"
+#include "platform/GalleryPicker.h"
 #include "platform/EngineLog.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
@@ -276,8 +278,12 @@ PushClient& pushClient() { return pick<PushClient, DesktopPushClient>(&DeviceSer
 
 void installDeviceServices(const DeviceServices& services) {
     VI_ASSERT_MAIN_THREAD();
-    std::lock_guard lock(servicesMutex);
-    installed = services;
+    {
+        std::lock_guard lock(servicesMutex);
+        installed = services;
+    }
+    installCamera(services.camera);
+    installGalleryPicker(services.galleryPicker);
 }
 
 }  // namespace platform

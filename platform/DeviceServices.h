@@ -7,6 +7,9 @@
 
 namespace platform {
 
+class Camera;         // platform/Camera.h
+class GalleryPicker;  // platform/GalleryPicker.h
+
 // The device facilities the app asks for, each a small interface. The desktop implementations
 // (DesktopServices.cpp) are installed until something else is; tests install the recording
 // doubles of FakeServices.h. Main thread only, unless a method says otherwise.
@@ -127,6 +130,9 @@ struct DeviceServices {
     std::shared_ptr<DeviceInfo> deviceInfo;
     std::shared_ptr<NativeActivity> nativeActivity;
     std::shared_ptr<PushClient> pushClient;
+    // Camera.h and GalleryPicker.h keep these slots; null leaves the desktop one.
+    std::shared_ptr<Camera> camera;
+    std::shared_ptr<GalleryPicker> galleryPicker;
 };
 void installDeviceServices(const DeviceServices& services);
 

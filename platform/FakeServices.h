@@ -1,12 +1,16 @@
 #pragma once
 // Recording doubles of the device services, for tests and headless scenarios. FakePlatform
 // installs all of them and puts the desktop ones back when it goes.
+#include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/Camera.h"
 #include "platform/DeviceServices.h"
+#include "platform/GalleryPicker.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -81,6 +85,43 @@ public:
     std::string token;
 };
 
+// A camera whose devices the test sets. A device's feed shows its picture (decoded by the
+// test) or, without one, the test pattern at the feed's requested size.
+class FakeCamera final : public Camera {
+public:
+    struct Device {
+        std::string name;
+        bool isFrontFacing = false;
+        int rotation = 0;
+        bool mirrored = false;
+        std::shared_ptr<ui::Texture> picture;
+    };
+    std::vector<CameraDevice> devices() override;
+    std::shared_ptr<CameraFeed> openFeed(const std::string& deviceName, int requestedWidth, int requestedHeight,
+                                         int requestedFps) override;
+
+    std::vector<Device> deviceList;
+    // The list is empty for this many reads, as a device that is slow to report its cameras.
+    int emptyReads = 0;
+    int reads = 0;
+    // Every feed opened, in order.
+    std::vector<std::shared_ptr<PictureFeed>> feeds;
+};
+
+// A gallery that answers each pick with the next scripted answer ("" once they run out),
+// through the main-thread queue.
+class FakeGalleryPicker final : public GalleryPicker {
+public:
+    struct Request {
+        std::string title;
+        std::string mediaType;
+    };
+    void pickImage(const std::string& title, const std::string& mediaType,
+                   std::function<void(const std::string&)> answered) override;
+    std::deque<std::string> answers;
+    std::vector<Request> requests;
+};
+
 class FakePlatform {
 public:
     // Installs the doubles, and puts application, screen and platform kind in their start state.
@@ -94,6 +135,8 @@ public:
     std::shared_ptr<FakeDeviceInfo> device = std::make_shared<FakeDeviceInfo>();
     std::shared_ptr<FakeNativeActivity> native = std::make_shared<FakeNativeActivity>();
     std::shared_ptr<FakePushClient> push = std::make_shared<FakePushClient>();
+    std::shared_ptr<FakeCamera> camera = std::make_shared<FakeCamera>();
+    std::shared_ptr<FakeGalleryPicker> gallery = std::make_shared<FakeGalleryPicker>();
 };
 
 }  // namespace platform

@@ -221,9 +221,36 @@ namespace {
 
 // Four corners (lower-left, upper-left, upper-right, lower-right, screen y up) with the part of
 // the texture they show (fractions, y up).
+// An upright picture, unmirrored, showing a part of its texture that lies inside it, as SDL's
+// rectangle copy draws it: the software renderer's triangles cut a photo-sized texture along
+// the diagonal, scatter stray pixels and can crash, while the copy draws it whole.
+bool drawUprightPicture(SDL_Renderer* r, int screenHeight, const std::array<Vec2, 4>& corners, SDL_Color c,
+                        SDL_Texture* tex, ui::Rect uv) {
+    constexpr float e = 1e-3f;
+    const bool upright = std::fabs(corners[0].x - corners[1].x) < e && std::fabs(corners[2].x - corners[3].x) < e &&
+                         std::fabs(corners[1].y - corners[2].y) < e && std::fabs(corners[0].y - corners[3].y) < e &&
+                         corners[3].x > corners[0].x && corners[1].y > corners[0].y;
+    const bool inside = uv.width > 0 && uv.height > 0 && uv.x >= -e && uv.y >= -e && uv.xMax() <= 1 + e && uv.yMax() <= 1 + e;
+    if (!upright || !inside) return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+    const int sx0 = static_cast<int>(std::lround(uv.x * tw)), sx1 = static_cast<int>(std::lround(uv.xMax() * tw));
+    const int sy0 = static_cast<int>(std::lround((1.f - uv.yMax()) * th)), sy1 = static_cast<int>(std::lround((1.f - uv.y) * th));
+    if (sx1 <= sx0 || sy1 <= sy0) return false;
+    const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    const SDL_FRect dst{corners[0].x, screenHeight - corners[1].y, corners[3].x - corners[0].x, corners[1].y - corners[0].y};
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopyF(r, tex, &src, &dst);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
+}
+
 void drawQuad(SDL_Renderer* r, int screenHeight, const std::array<Vec2, 4>& corners, ui::Color color, SDL_Texture* tex,
               ui::Rect uv) {
     const SDL_Color c = sdlColor(color);
+    if (tex && drawUprightPicture(r, screenHeight, corners, c, tex, uv)) return;
     const Vec2 tc[4] = {{uv.x, uv.y}, {uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i)

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include "data/RsaTool.h"
+#include "platform/Camera.h"
 
 namespace AppConfig {
 namespace {
@@ -115,6 +117,7 @@ std::string Load(const std::string& path) {
     std::string publicPath, privatePath;
     ServerSettings servers = serverSettings();
     InputLimits limits;
+    std::optional<std::string> cameraSource;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -151,6 +154,10 @@ std::string Load(const std::string& path) {
                                                                 : limits.unzipEntryBytes;
             if (!parseLimit(value, limit))
                 return name + " must be a whole number above 0 in " + where;
+        } else if (name == "camera_source") {
+            if (value != "pattern" && !std::filesystem::is_directory(resolved))
+                return name + " must be pattern or a folder of pictures in " + where;
+            cameraSource = value == "pattern" ? value : resolved;
         } else return "unknown setting " + name + " in " + where;
     }
     if (publicPath.empty() != privatePath.empty())
@@ -158,6 +165,7 @@ std::string Load(const std::string& path) {
     if (publicPath.empty()) {
         serverSettings() = servers;
         limits.apply();
+        if (cameraSource) platform::setDesktopCameraSource(*cameraSource);
         return "";
     }
 
@@ -179,6 +187,7 @@ std::string Load(const std::string& path) {
     setPreferenceKeyPair(publicXml, privateXml);
     serverSettings() = servers;
     limits.apply();
+    if (cameraSource) platform::setDesktopCameraSource(*cameraSource);
     return "";
 }
 

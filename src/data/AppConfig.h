@@ -13,6 +13,8 @@
 //   max_reply_bytes         most bytes a gzip reply of the server may inflate to; 268435456
 //   server_switch_account   the sign-in account that switches to the test server; qa_switch_phone
 //   test_account            the account of the test server's merge test mode; qaswitch
+//   camera_source           what the desktop's camera shows (demos): pattern, or a folder of
+//                           pictures; none by default
 // Relative paths are read from the configuration file's folder. The two keys come together.
 namespace AppConfig {
 

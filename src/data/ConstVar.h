@@ -35,6 +35,17 @@ inline constexpr std::string_view DatabaseResetTips = "The local data was damage
 inline constexpr std::string_view ServerSwitchRefusedTips = "Server not switched: local changes are waiting for upload.";
 // A booking or problem-report request that got no usable answer (or a refusal without a reason).
 inline constexpr std::string_view OperationFailedStr = "Operation failed!";
+// The camera panel's notices (no camera at all; cameras, but none facing away from the user).
+inline constexpr std::string_view NoCameraTips = "Your device has no camera!!!";
+inline constexpr std::string_view NoBackCameraTips = "Your device has no back camera!!!";
+// A taken or picked photo whose file could not be written: nothing is handed back.
+inline constexpr std::string_view PhotoNotSavedTips = "The photo could not be saved.";
+// The gallery picker's title and media filter.
+inline constexpr std::string_view GalleryPickTitle = "Select Images";
+inline constexpr std::string_view GalleryPickMediaType = "image/png";
+// Stored photos: a new 32-digit GUID followed by this; the thumbnail has "_small" before ".jpg".
+inline constexpr std::string_view PhotoFileSuffix = "photo.jpg";
+inline constexpr std::string_view PngDataUriPrefix = "data:image/png;base64,";
 
 // Offline seconds from which the host asks the user to synchronise.
 inline constexpr double MaxOfflineInterval = 300.0;

@@ -21,13 +21,15 @@ namespace StringUtil {
 std::optional<DateTime> ParseDateTime(const std::optional<std::string>& data,
                                       std::optional<DateTime> defaultValue = std::nullopt);
 
-// "{name} – {date}" with the en dash, and the date in the action-log form
-// "MMMM dd,yyyy h:mm:ss tt" (English month, AM/PM).
 // The text without the white space (in the C locale's sense) at either end.
 std::string_view Trimmed(std::string_view text);
 // The text with its ASCII letters in lower case; accounts and file names compare this way.
 std::string ToLower(std::string text);
+// Every piece between the separators, empty ones included: "a,,b" is "a", "", "b" and "" is "".
+std::vector<std::string> Split(std::string_view text, char separator);
 
+// "{name} – {date}" with the en dash, and the date in the action-log form
+// "MMMM dd,yyyy h:mm:ss tt" (English month, AM/PM).
 std::string GetActionLogHeaderStr(const std::string& userName);
 std::string GetActionLogDateStr();
 

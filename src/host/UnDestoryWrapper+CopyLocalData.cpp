@@ -12,10 +12,10 @@
 #include "data/QorSqliteTool.h"
 #include "data/StringUtil.h"
 #include "host/UnDestoryWrapper.h"
+#include "net/WwwTool.h"
 #include "platform/MainThread.h"
 #include "platform/PackagedFiles.h"
 #include "platform/Resources.h"
-#include "net/WwwTool.h"
 
 namespace {
 
@@ -25,18 +25,6 @@ bool isDatabase(const std::string& source) {
     const std::string lower = StringUtil::ToLower(source);
     constexpr std::string_view suffix = ".sqlite";
     return lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::vector<std::string> splitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return parts;
 }
 
 bool exists(const std::string& path) {
@@ -166,7 +154,7 @@ void UnDestoryWrapper::copySeedFiles(CallBackFunction copyFileEnded) {
     auto pending = std::make_shared<int>(0);
     std::vector<std::pair<std::string, std::string>> downloads;
 
-    for (const std::string& path : splitAtCommas(list)) {
+    for (const std::string& path : StringUtil::Split(list, ',')) {
         if (path.empty()) continue;
         const std::string source = platform::packagedFile(path);
         const std::string target = targetRoot + path;

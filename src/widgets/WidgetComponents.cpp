@@ -8,6 +8,12 @@
 #include "widgets/ContentSizeText.h"
 #include "widgets/DropDownHelper.h"
 #include "widgets/HorizontalContainerPanel.h"
+#include "widgets/CameraView.h"
+#include "widgets/ImageControl.h"
+#include "widgets/LocalImageView.h"
+#include "widgets/PhotoCell.h"
+#include "widgets/PhotoPanelFields.h"
+#include "widgets/SignPhotoCell.h"
 #include "widgets/EditDialogComponents.h"
 #include "widgets/Loading.h"
 #include "widgets/LoadingBox.h"
@@ -144,4 +150,11 @@ void RegisterWidgetComponents() {
         .field("BacTitleRectTransform", &BackPanel::BacTitleRectTransform)
         .field("IconFactor", &BackPanel::IconFactor)
         .field("FitIconHeight", &BackPanel::FitIconHeight);
+    // The photo panels and cells, and the scene base again with its photo panel fields.
+    CameraView::RegisterComponents();
+    LocalImageView::RegisterComponents();
+    ImageControl::RegisterComponents();
+    PhotoCell::RegisterComponents();
+    SignPhotoCell::RegisterComponents();
+    RegisterPhotoPanelFields(SceneBase::registerFields(platform::registerComponent<SceneBase>("SceneBase")));
 }

@@ -4,6 +4,7 @@
 #include "data/AppConfig.h"
 #include "data/ConstVar.h"
 #include "data/RsaTool.h"
+#include "platform/Camera.h"
 
 namespace {
 
@@ -68,4 +69,28 @@ TEST_F(AppConfigTest, RefusedConfigurationsChangeNothing) {
         EXPECT_EQ(error.find("<RSAKeyValue>"), std::string::npos) << "no key content in the reason";
     }
     EXPECT_NE(AppConfig::Load(root() + "no-such.conf").find("cannot read the configuration file"), std::string::npos);
+}
+
+// What the desktop camera shows: the pattern, or a folder read from the configuration's
+// folder; anything else is refused and leaves the camera as it was.
+TEST_F(AppConfigTest, CameraSourceIsThePatternOrAFolder) {
+    struct Case {
+        const char* text;
+        std::string source;  // after the load
+        bool refused;
+    };
+    std::filesystem::create_directories(root() + "conf/pictures");
+    const Case cases[] = {
+        {"camera_source = pattern\n", "pattern", false},
+        {"camera_source = pictures\n", root() + "conf/pictures", false},
+        {"camera_source = no-such-folder\n", root() + "conf/pictures", true},
+        {"camera_source = pattern\nmax_reply_bytes = 0\n", root() + "conf/pictures", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string error = AppConfig::Load(config(c.text));
+        EXPECT_EQ(error.empty(), !c.refused) << error;
+        EXPECT_EQ(platform::desktopCameraSource(), c.source);
+    }
+    platform::setDesktopCameraSource("");
 }

@@ -198,6 +198,14 @@ TEST(StringUtilTest, TryParse) {
     EXPECT_THROW(StringUtil::TryParseDateTime(std::string("soon"), d), std::invalid_argument);
 }
 
+TEST(StringUtilTest, SplitKeepsEveryPieceEmptyOnesToo) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(StringUtil::Split("a.jpg,b.png", ','), (V{"a.jpg", "b.png"}));
+    EXPECT_EQ(StringUtil::Split("a,,b,", ','), (V{"a", "", "b", ""}));
+    EXPECT_EQ(StringUtil::Split("", ','), V{""});
+    EXPECT_EQ(StringUtil::Split("one", ','), V{"one"});
+}
+
 TEST(StringUtilTest, StringToJsonSplitsAFlatObject) {
     const auto map = StringUtil::StringToJson("{\"a\":\"1\",\"b\":\"two words\",\"c\",\"d\":\"\"}");
     EXPECT_EQ(map.size(), 3u);

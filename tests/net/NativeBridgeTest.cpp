@@ -49,7 +49,9 @@ TEST_F(NativeBridgeTest, CallsReachTheActivity) {
 }
 
 TEST_F(NativeBridgeTest, WithoutTheActivityTheFixedAnswersStand) {
-    platform::installDeviceServices({nullptr, nullptr, nullptr, std::make_shared<MissingActivity>(), nullptr});
+    platform::DeviceServices services;
+    services.nativeActivity = std::make_shared<MissingActivity>();
+    platform::installDeviceServices(services);
     EXPECT_EQ(QorApi::GetFreeDiskSpace(), 100);
     EXPECT_TRUE(QorApi::IsIgnoringBatteryOptimizations(callback()));
     QorApi::IgnoringBatteryOptimizations(callback());

@@ -2,6 +2,9 @@
 // read back at known points.
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "RenderTestSupport.h"
 #include "platform/Component.h"
 #include "platform/Templates.h"
@@ -107,6 +110,42 @@ TEST_F(CardTest, PixelsReadBackByRectangleNowAndAfterTheNextFrame) {
     EXPECT_TRUE(pixelIs(*got, 5, 5, kBlue));
     // A rectangle over the edge is cut to the screen.
     EXPECT_EQ(renderer->readPixels({390, 290, 50, 50})->width(), 10);
+}
+
+TEST_F(CardTest, APhotoSizedPictureIsDrawnWhole) {
+    // A camera photo: left half yellow, right half magenta, as the small picture above.
+    auto photo = std::make_shared<platform::ui::Texture>(1440, 1080, Color32{255, 255, 0, 255});
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 720; x < 1440; ++x) photo->setPixel(x, y, {255, 0, 255, 255});
+    photo->apply();
+    auto* picture = card->find("Picture")->getComponent<platform::ui::RawImage>();
+    picture->setTexture(photo);
+    // Shown as a photo viewer shows it: most of a phone's screen.
+    platform::screen().setSize(1080, 1920);
+    auto& rt = picture->node().rectTransform();
+    rt.setAnchors({0, 0}, {0, 0});
+    rt.setPivot({0, 0});
+    rt.setAnchoredPosition({20, 400});
+    rt.setSizeDelta({1040, 780});
+    for (int frame = 0; frame < 3; ++frame) renderer->drawFrame();
+
+    const platform::ui::Rect r = picture->node().rectTransform().screenRect();
+    const int x0 = static_cast<int>(std::ceil(r.x)) + 1, y0 = static_cast<int>(std::ceil(r.y)) + 1;
+    const int w = static_cast<int>(std::floor(r.width)) - 2, h = static_cast<int>(std::floor(r.height)) - 2;
+    const auto shown = renderer->readPixels({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w),
+                                             static_cast<float>(h)});
+    const auto near = [](Color32 a, Color32 b) {
+        return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+    };
+    // Every pixel is one of the two halves' colours, each on its own side (the middle column may blend).
+    const int wrong = countPixels(*shown, 0, 0, w, h, [&](Color32 c) {
+        return !near(c, {255, 255, 0, 255}) && !near(c, {255, 0, 255, 255});
+    });
+    EXPECT_LE(wrong, h) << "of " << w * h;
+    EXPECT_EQ(countPixels(*shown, 0, 0, w / 2 - 1, h, [&](Color32 c) { return near(c, {255, 255, 0, 255}); }),
+              (w / 2 - 1) * h);
+    EXPECT_EQ(countPixels(*shown, w / 2 + 2, 0, w - w / 2 - 2, h, [&](Color32 c) { return near(c, {255, 0, 255, 255}); }),
+              (w - w / 2 - 2) * h);
 }
 
 TEST_F(CardTest, OverlayCommandsAreDrawnOverTheTree) {
