@@ -166,16 +166,8 @@ platform::Routine OnSynchronizeFromBack(bool autoall, VeskCallBack::CallBackByOn
 
     AutoInVisbleProgress();
     const std::size_t total = uploads->tablenames.size() + (decisions->download ? downloads->tables.size() : 0);
-    if (ProcessBar* bar = progressBar()) {
-        bar->usePercent = true;
-        if (bar->ProcessSlider) bar->ProcessSlider->setMaxValue(static_cast<float>(total));
-        bar->showTotal = true;
-        bar->show(true);
-        bar->AutoPoint(true);
-    }
-    _odometerDic.clear();
     auto state = std::make_shared<UploadLoopState>();
-    platform::Routine loop = uploadTableLoop(uploads->tablenames, state);
+    platform::Routine loop = uploadListedTables(uploads->tablenames, total, true, state);
     co_await std::move(loop);
     // The last table's failure ends the run like any other's: no reports, no download.
     if (state->flag == 2) {

@@ -494,6 +494,20 @@ platform::Routine uploadTableLoop(std::vector<std::string> tablenames, std::shar
     }
 }
 
+platform::Routine uploadListedTables(std::vector<std::string> tablenames, std::size_t barMaximum, bool dots,
+                                     std::shared_ptr<UploadLoopState> state) {
+    if (ProcessBar* bar = progressBar()) {
+        bar->usePercent = true;
+        bar->showTotal = true;
+        if (bar->ProcessSlider) bar->ProcessSlider->setMaxValue(static_cast<float>(barMaximum));
+        bar->show(true);
+        bar->AutoPoint(dots);
+    }
+    _odometerDic.clear();
+    platform::Routine loop = uploadTableLoop(std::move(tablenames), std::move(state));
+    co_await std::move(loop);
+}
+
 platform::Routine getUploadList(bool fetch, std::shared_ptr<UploadList> list) {
     list->ok = false;
     list->tablenames.clear();
@@ -574,16 +588,8 @@ platform::Routine UploadLocalData(VeskCallBack::CallBackByOneObj completion) {
         co_return;
     }
 
-    if (ProcessBar* bar = progressBar()) {
-        bar->usePercent = true;
-        bar->showTotal = true;
-        bar->AutoPoint(false);
-        if (bar->ProcessSlider) bar->ProcessSlider->setMaxValue(static_cast<float>(list->tablenames.size()));
-        bar->show(true);
-    }
-    _odometerDic.clear();
     auto state = std::make_shared<UploadLoopState>();
-    platform::Routine loop = uploadTableLoop(list->tablenames, state);
+    platform::Routine loop = uploadListedTables(list->tablenames, list->tablenames.size(), false, state);
     co_await std::move(loop);
     // The last table's failure counts like any other's.
     if (state->flag == 2) {

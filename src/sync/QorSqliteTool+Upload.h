@@ -151,6 +151,11 @@ struct UploadLoopState {
 // children of this routine, on its owner.
 platform::Routine uploadTableLoop(std::vector<std::string> tablenames, std::shared_ptr<UploadLoopState> state);
 
+// A run's upload: the bar in its counted form (percent and total, up to barMaximum, moving dots
+// when asked), the odometer readings of the last run forgotten, then uploadTableLoop.
+platform::Routine uploadListedTables(std::vector<std::string> tablenames, std::size_t barMaximum, bool dots,
+                                     std::shared_ptr<UploadLoopState> state);
+
 // The upload list of a run: fetched from getsynchrouploadtables when due (the fetch recorded in
 // LastGetUploadTablesTime), else the tables of t_upload_table; trigger_message appended when
 // missing. ok false when the fetch failed or its reply was no list of tables.

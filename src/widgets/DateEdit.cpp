@@ -56,29 +56,10 @@ void DateEdit::_textChanged(const std::string& text) {
     }
 }
 
-void DateEdit::hideTips() {
-    if (!Tips) return;
-    Tips->setColor(ColorNormalTipText);
-    Tips->node().setActive(false);
-}
-
 void DateEdit::BindTitleTextData(const std::string& title, const std::string& subTitle, const std::string& text,
                                  VeskCallBack::CallBackByOneString sCallBack, VeskCallBack::CallBackFunction cCallBack,
                                  const std::optional<std::string>& format, const std::string& formatDesc) {
-    _format = format;
-    _formatDesc = formatDesc;
-    _saveCallBack = std::move(sCallBack);
-    _cancelCallBack = std::move(cCallBack);
-    if (Title && !title.empty()) Title->setText(title);
-    if (SubTitle && !subTitle.empty()) SubTitle->setText(subTitle);
-    if (!format || format->empty() || formatDesc.empty()) {
-        hideTips();
-    } else if (Tips) {
-        Tips->setText("format: " + formatDesc);
-        Tips->setColor(ColorNormalTipText);
-        Tips->node().setActive(true);
-        EditDialogSupport::RefreshLayout(this, Tips, Panel);
-    }
+    bindTitles(title, subTitle, std::move(sCallBack), std::move(cCallBack), format, formatDesc);
     const std::optional<DateTime> value = DateTime::parse(text);
     if (!value) {
         EditDialogSupport::Toast(this, "error format date");
@@ -92,24 +73,10 @@ void DateEdit::BindTitleTextData(const std::string& title, const std::string& su
 
 void DateEdit::_saveTitle() {
     const std::string whole = EditFieldText::Of(EditText);
-    if (_preSaveCallBack) {
-        const VeskCallBack::CallBackByTwoObj check = _preSaveCallBack;
-        check(std::any(this), std::any(whole));
-        if (preventSave) {
-            preventSave = false;
-            return;
-        }
-    } else {
-        if (_format && !_format->empty() && !EditDialogSupport::ContainsMatch(whole, *_format)) {
-            if (Tips) {
-                Tips->setText("Please enter the correct format: " + _formatDesc);
-                Tips->setColor(ColorErrorTipText);
-                Tips->node().setActive(true);
-                EditDialogSupport::RefreshLayout(this, Tips, Panel);
-            }
-            return;
-        }
-        hideTips();
+    // The field checks are the dialog's own only when no caller's check replaces them.
+    const bool ownChecks = !_preSaveCallBack;
+    if (!saveAllowed(std::any(this), whole)) return;
+    if (ownChecks) {
         const struct {
             InputField* field;
             const char* message;
@@ -143,11 +110,5 @@ void DateEdit::_saveTitle() {
     }
     const VeskCallBack::CallBackByOneString save = _saveCallBack;
     if (save) save(value->format("yyyy-MM-dd HH:mm:ss"));
-    node().setActive(false);
-}
-
-void DateEdit::_close() {
-    const VeskCallBack::CallBackFunction cancel = _cancelCallBack;
-    if (cancel) cancel();
     node().setActive(false);
 }

@@ -19,43 +19,31 @@ void RegisterEditDialogComponents() {
         .field("SaveTitle", &TextEdit::SaveTitle)
         .field("CancelBtn", &TextEdit::CancelBtn)
         .field("CancelTitle", &TextEdit::CancelTitle);
-    platform::registerComponent<TitleEdit>("TitleEdit")
-        .field("Title", &TitleEdit::Title)
-        .field("SubTitle", &TitleEdit::SubTitle)
-        .field("Tips", &TitleEdit::Tips)
-        .field("EditText", &TitleEdit::EditText)
-        .field("Panel", &TitleEdit::Panel)
-        .field("SaveBtn", &TitleEdit::SaveBtn)
-        .field("CancelBtn", &TitleEdit::CancelBtn);
-    platform::registerComponent<DateEdit1>("DateEdit1")
-        .field("Title", &DateEdit1::Title)
-        .field("SubTitle", &DateEdit1::SubTitle)
-        .field("Tips", &DateEdit1::Tips)
-        .field("EditText", &DateEdit1::EditText)
-        .field("yyyyText", &DateEdit1::yyyyText)
-        .field("MMText", &DateEdit1::MMText)
-        .field("ddText", &DateEdit1::ddText)
-        .field("HHText", &DateEdit1::HHText)
-        .field("mmText", &DateEdit1::mmText)
-        .field("ssText", &DateEdit1::ssText)
-        .field("Panel", &DateEdit1::Panel)
-        .field("SaveBtn", &DateEdit1::SaveBtn)
-        .field("CancelBtn", &DateEdit1::CancelBtn)
-        .field("Datelist", &DateEdit1::Datelist);
-    platform::registerComponent<DateEdit>("DateEdit")
-        .field("Title", &DateEdit::Title)
-        .field("SubTitle", &DateEdit::SubTitle)
-        .field("Tips", &DateEdit::Tips)
-        .field("EditText", &DateEdit::EditText)
-        .field("yyyyText", &DateEdit::yyyyText)
-        .field("MMText", &DateEdit::MMText)
-        .field("ddText", &DateEdit::ddText)
-        .field("HHText", &DateEdit::HHText)
-        .field("mmText", &DateEdit::mmText)
-        .field("ssText", &DateEdit::ssText)
-        .field("Panel", &DateEdit::Panel)
-        .field("SaveBtn", &DateEdit::SaveBtn)
-        .field("CancelBtn", &DateEdit::CancelBtn);
+    {
+        auto b = platform::registerComponent<TitleEdit>("TitleEdit");
+        TitleEditBase::RegisterFields(b);
+    }
+    {
+        auto b = platform::registerComponent<DateEdit1>("DateEdit1");
+        TitleEditBase::RegisterFields(b);
+        b.field("yyyyText", &DateEdit1::yyyyText)
+            .field("MMText", &DateEdit1::MMText)
+            .field("ddText", &DateEdit1::ddText)
+            .field("HHText", &DateEdit1::HHText)
+            .field("mmText", &DateEdit1::mmText)
+            .field("ssText", &DateEdit1::ssText)
+            .field("Datelist", &DateEdit1::Datelist);
+    }
+    {
+        auto b = platform::registerComponent<DateEdit>("DateEdit");
+        TitleEditBase::RegisterFields(b);
+        b.field("yyyyText", &DateEdit::yyyyText)
+            .field("MMText", &DateEdit::MMText)
+            .field("ddText", &DateEdit::ddText)
+            .field("HHText", &DateEdit::HHText)
+            .field("mmText", &DateEdit::mmText)
+            .field("ssText", &DateEdit::ssText);
+    }
     platform::registerComponent<DateItem>("DateItem")
         .field("DateText", &DateItem::DateText)
         .field("TextMask", &DateItem::TextMask)
