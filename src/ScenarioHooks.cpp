@@ -15,7 +15,10 @@
 #include "data/QorSqliteTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "net/QorApi.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/FakeServices.h"
+#include "platform/render/Renderer.h"
 #include "platform/scenario/Scenario.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
@@ -126,37 +129,119 @@ size_t keepReply(char* data, size_t size, size_t count, void* out) {
     return size * count;
 }
 
-// A POST of JSON to the stand-in server's control endpoint, trusted as the app trusts it.
-bool postControl(const std::string& path, const boost::json::value& body, std::string& error) {
+// A request to the stand-in server's control endpoint, trusted as the app trusts it: a POST of
+// body, or a GET without one; the reply's text in *reply when asked for.
+bool control(const std::string& path, const boost::json::value* body, std::string& error, std::string* reply = nullptr) {
     if (QorApi::CurrentWebServer != QorApi::WEB_SERVER::SERVER_TestLocal) {
         error = "the app does not talk to the local server (--server local)";
         return false;
     }
     const std::string url = QorApi::ServerBase(QorApi::WEB_SERVER::SERVER_TestLocal) + path;
-    const std::string text = boost::json::serialize(body);
+    const std::string text = body ? boost::json::serialize(*body) : std::string();
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
         error = "no HTTP handle";
         return false;
     }
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    std::string reply;
+    std::string answer;
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, text.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
+    if (body) {
+        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, text.c_str());
+        curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
+    }
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 10L);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, keepReply);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &answer);
     if (!AppConfig::serverCaFile().empty()) curl_easy_setopt(curl.get(), CURLOPT_CAINFO, AppConfig::serverCaFile().c_str());
     const CURLcode rc = curl_easy_perform(curl.get());
     curl_slist_free_all(headers);
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (rc != CURLE_OK || status != 200) {
-        error = url + ": " + (rc != CURLE_OK ? curl_easy_strerror(rc) : "HTTP " + std::to_string(status) + " " + reply);
+        error = url + ": " + (rc != CURLE_OK ? curl_easy_strerror(rc) : "HTTP " + std::to_string(status) + " " + answer);
         return false;
     }
+    if (reply) *reply = std::move(answer);
     return true;
+}
+
+bool postControl(const std::string& path, const boost::json::value& body, std::string& error) {
+    return control(path, &body, error);
+}
+
+// A JSON array the control endpoint answers a GET with.
+std::optional<boost::json::array> controlList(const std::string& path, std::string& error) {
+    std::string text;
+    if (!control(path, nullptr, error, &text)) return std::nullopt;
+    boost::system::error_code ec;
+    const boost::json::value value = boost::json::parse(text, ec);
+    if (ec || !value.is_array()) {
+        error = path + " answered no list";
+        return std::nullopt;
+    }
+    return value.as_array();
+}
+
+// A server value as a script writes it: text as it is, NULL for null, numbers and booleans in
+// their JSON form.
+std::string valueText(const boost::json::value& v) {
+    if (v.is_string()) return std::string(v.as_string());
+    if (v.is_null()) return "NULL";
+    return boost::json::serialize(v);
+}
+
+// `expect-server-rows TABLE "COLUMN=VALUE" N` ("=" alone counts every row) and
+// `expect-server-posts ENDPOINT N`.
+bool serverExpect(const std::string& verb, const std::vector<std::string>& args, std::string& found) {
+    const std::size_t want = std::stoul(args.back());
+    if (verb == "expect-server-posts") {
+        const auto posts = controlList("/control/posts?endpoint=" + args[0], found);
+        if (!posts) return false;
+        if (posts->size() == want) return true;
+        found = std::to_string(posts->size()) + " recorded posts";
+        return false;
+    }
+    const auto rows = controlList("/control/tables/" + args[0], found);
+    if (!rows) return false;
+    const std::string column = args[1].substr(0, args[1].find('='));
+    const std::string value = args[1].substr(args[1].find('=') + 1);
+    std::size_t matching = 0;
+    for (const boost::json::value& row : *rows) {
+        if (column.empty()) {
+            ++matching;
+            continue;
+        }
+        if (!row.is_object()) continue;
+        const auto* cell = row.as_object().if_contains(column);
+        if (cell && valueText(*cell) == value) ++matching;
+    }
+    if (matching == want) return true;
+    found = std::to_string(matching) + " such rows of " + std::to_string(rows->size());
+    return false;
+}
+
+// The camera a script shows its pictures through: one back camera.
+std::shared_ptr<platform::FakeCamera> scriptCamera;
+
+bool cameraImage(const std::string& file, std::string& error) {
+    std::shared_ptr<platform::ui::Texture> picture = platform::render::loadTextureFile(file);
+    if (!picture || picture->width() <= 0) {
+        error = "no picture could be read from " + file;
+        return false;
+    }
+    if (!scriptCamera) {
+        scriptCamera = std::make_shared<platform::FakeCamera>();
+        scriptCamera->deviceList.push_back({"Scenario camera", false, 0, false, nullptr});
+        platform::installCamera(scriptCamera);
+    }
+    scriptCamera->deviceList.front().picture = std::move(picture);
+    return true;
+}
+
+int spinnerCount() {
+    std::lock_guard lock(UnDestoryWrapper::lockLoading);
+    return UnDestoryWrapper::_loadingCount;
 }
 
 // A whole number, or none.
@@ -174,6 +259,7 @@ std::optional<std::int64_t> number(const std::string& text) {
 // milliseconds of "delay", the text of "body" and "TABLE:TEXT" of "table-data".
 // `server-setting NAME VALUE`: VALUE as JSON when it reads as JSON, else as a text.
 bool serverControl(const std::string& verb, const std::vector<std::string>& args, std::string& error) {
+    if (verb == "expect-server-rows" || verb == "expect-server-posts") return serverExpect(verb, args, error);
     if (verb == "server-setting") {
         boost::system::error_code ec;
         boost::json::value value = boost::json::parse(args[1], ec);
@@ -212,4 +298,6 @@ void RegisterScenarioHooks() {
     h.startSync = startSync;
     h.syncResult = [] { return scriptSync.result; };
     h.serverControl = serverControl;
+    h.spinnerCount = spinnerCount;
+    h.cameraImage = cameraImage;
 }

@@ -101,6 +101,12 @@ const std::map<std::string, VerbRule>& verbs() {
         {"expect-sync", {1, 1, "expect-sync \"CODE\""}},
         {"server-fault", {2, 4, "server-fault ENDPOINT KIND [COUNT] [VALUE]"}},
         {"server-setting", {2, 2, "server-setting NAME VALUE"}},
+        {"expect-server-rows", {3, 3, "expect-server-rows TABLE \"COLUMN=VALUE\" N"}},
+        {"expect-server-posts", {2, 2, "expect-server-posts ENDPOINT N"}},
+        {"expect-spinner", {1, 1, "expect-spinner N"}},
+        {"drag", {3, 3, "drag NODE DX DY"}},
+        {"pass-time", {1, 1, "pass-time T"}},
+        {"camera-image", {1, 1, "camera-image FILE"}},
     };
     return v;
 }
@@ -130,6 +136,19 @@ double seconds(const Step& s, const std::string& text) {
     return v;
 }
 
+// A distance on the screen, either way.
+float distance(const Step& s, const std::string& text) {
+    std::size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || !std::isfinite(v)) throw ScriptError(s.line, "'" + text + "' is not a distance");
+    return static_cast<float>(v);
+}
+
 void checkArgs(const Step& s) {
     if (s.verb == "frames") wholeNumber(s, s.args[0]);
     if (s.verb == "seconds") seconds(s, s.args[0]);
@@ -142,6 +161,18 @@ void checkArgs(const Step& s) {
     if (s.verb == "sync" && s.args[0] != "full" && s.args[0] != "autoall" && s.args[0] != "upload")
         throw ScriptError(s.line, "sync takes full, autoall or upload, not '" + s.args[0] + "'");
     if (s.verb == "server-fault" && s.args.size() >= 3) wholeNumber(s, s.args[2]);
+    if (s.verb == "expect-server-rows") {
+        if (s.args[1].find('=') == std::string::npos)
+            throw ScriptError(s.line, "the second word of expect-server-rows is COLUMN=VALUE, not '" + s.args[1] + "'");
+        wholeNumber(s, s.args[2]);
+    }
+    if (s.verb == "expect-server-posts") wholeNumber(s, s.args[1]);
+    if (s.verb == "expect-spinner") wholeNumber(s, s.args[0]);
+    if (s.verb == "drag") {
+        distance(s, s.args[1]);
+        distance(s, s.args[2]);
+    }
+    if (s.verb == "pass-time") seconds(s, s.args[0]);
 }
 
 std::string joined(const std::vector<std::string>& texts) {
@@ -327,6 +358,26 @@ void Runner::runStep(const Step& s) {
         if (!hooks_.serverControl) throw StepFailure{"the server to take " + s.verb, "no server hook is registered"};
         std::string error;
         if (!hooks_.serverControl(s.verb, a, error)) throw StepFailure{"the server to take " + s.verb, error};
+    } else if (s.verb == "expect-server-rows" || s.verb == "expect-server-posts") {
+        const std::string expected = s.verb == "expect-server-rows" ? a[2] + " rows of " + a[0] + " with " + a[1]
+                                                                     : a[1] + " recorded posts to " + a[0];
+        if (!hooks_.serverControl) throw StepFailure{expected, "no server hook is registered"};
+        std::string found;
+        if (!hooks_.serverControl(s.verb, a, found)) throw StepFailure{expected, found};
+    } else if (s.verb == "expect-spinner") {
+        if (!hooks_.spinnerCount) throw StepFailure{"the spinner at " + a[0], "no spinner hook is registered"};
+        const int count = hooks_.spinnerCount();
+        if (count != wholeNumber(s, a[0])) throw StepFailure{"the spinner at " + a[0], "at " + std::to_string(count)};
+    } else if (s.verb == "drag") {
+        ui.drag(node(a[0]), {distance(s, a[1]), distance(s, a[2])});
+    } else if (s.verb == "pass-time") {
+        step_.passRealTime(seconds(s, a[0]));
+    } else if (s.verb == "camera-image") {
+        if (!hooks_.cameraImage) throw StepFailure{"the camera to show " + a[0], "no camera hook is registered"};
+        std::filesystem::path file(a[0]);
+        if (file.is_relative() && !scriptDir_.empty()) file = std::filesystem::path(scriptDir_) / file;
+        std::string error;
+        if (!hooks_.cameraImage(file.string(), error)) throw StepFailure{"the camera to show " + file.string(), error};
     } else if (s.verb == "expect-toast") {
         if (!hooks_.toasts) throw StepFailure{"toast " + quoted(a[0]), "no toast hook is registered"};
         const auto shown = hooks_.toasts();
@@ -395,6 +446,7 @@ int runScriptFile(const std::string& path, std::ostream& out, std::ostream& err)
                               .count();
     FrameStepper step(Engine::current(), 1.0 / 60.0, nowMs);
     Runner runner(step);
+    runner.setScriptDirectory(std::filesystem::absolute(std::filesystem::path(path)).parent_path().string());
     const Result r = runner.run(steps);
     if (!r.ok) {
         err << path << ": " << r.report();

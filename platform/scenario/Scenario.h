@@ -57,9 +57,15 @@ struct Hooks {
     // started: none while it runs.
     std::function<bool(const std::string& mode, std::string& error)> startSync;
     std::function<std::optional<std::string>()> syncResult;
-    // `server-fault` and `server-setting`: the step's verb and words go to the server the app
-    // talks to; false with `error` when the server did not take them.
+    // `server-fault`, `server-setting`, `expect-server-rows` and `expect-server-posts`: the step's
+    // verb and words go to the server the app talks to; false with `error` when the server did
+    // not take them, or (the expectations) with what it holds instead.
     std::function<bool(const std::string& verb, const std::vector<std::string>& args, std::string& error)> serverControl;
+    // `expect-spinner N`: how many waits the loading spinner counts now.
+    std::function<int()> spinnerCount;
+    // `camera-image FILE`: the camera shows this picture from now on (the next photo taken);
+    // false with `error` when the file is no picture.
+    std::function<bool(const std::string& file, std::string& error)> cameraImage;
 };
 // The process's hooks: the app registers its own at start-up.
 Hooks& hooks();
@@ -92,6 +98,9 @@ public:
 
     // Relative screenshot paths are taken from here (default: the working directory).
     void setBaseDirectory(std::string dir) { baseDir_ = std::move(dir); }
+    // Relative picture paths of `camera-image` are taken from here, the script's own folder
+    // when it is played from a file (default: the working directory).
+    void setScriptDirectory(std::string dir) { scriptDir_ = std::move(dir); }
 
 private:
     void runStep(const Step& s);
@@ -101,6 +110,7 @@ private:
     FrameStepper& step_;
     Hooks hooks_;
     std::string baseDir_;
+    std::string scriptDir_;
     std::unique_ptr<render::Renderer> ownRenderer_;
 };
 

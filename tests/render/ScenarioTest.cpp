@@ -126,6 +126,61 @@ TEST_F(ScenarioTest, FailedExpectationNamesTheStepWhatWasExpectedAndWhatWasThere
     }
 }
 
+TEST_F(ScenarioTest, TheAppsStepsGoThroughItsHooks) {
+    std::vector<std::string> calls;
+    int polls = 0;
+    hooks.startSync = [&](const std::string& mode, std::string&) {
+        calls.push_back("sync " + mode);
+        polls = 0;
+        return true;
+    };
+    // The run answers after a few frames, as one waiting on the network.
+    hooks.syncResult = [&]() -> std::optional<std::string> {
+        if (++polls < 4) return std::nullopt;
+        return std::string("0");
+    };
+    hooks.serverControl = [&](const std::string& verb, const std::vector<std::string>& args, std::string& error) {
+        std::string call = verb;
+        for (const auto& a : args) call += " " + a;
+        calls.push_back(call);
+        if (verb != "expect-server-rows") return true;
+        error = "2 such rows of 5";
+        return false;
+    };
+    hooks.spinnerCount = [] { return 1; };
+    hooks.cameraImage = [&](const std::string& file, std::string&) {
+        calls.push_back("camera " + file);
+        return true;
+    };
+    const scenario::Result r = play(
+        "scene Probe\ntype NameInput \"Ada\"\ntap GreetBtn\nwait-text Greeting \"Hello\"\nwait-visible GreetBtn\n"
+        "sync autoall\nexpect-sync \"0\"\nserver-fault getsyncdate status 1 503\nserver-setting uploadTables \"[]\"\n"
+        "expect-server-posts setOdometerAndHour 0\nexpect-spinner 1\npass-time 2\ndrag GreetBtn 0 -40\n"
+        "camera-image pics/a.png\n");
+    ASSERT_TRUE(r.ok) << r.report();
+    EXPECT_EQ(calls, (std::vector<std::string>{"sync autoall", "server-fault getsyncdate status 1 503",
+                                               "server-setting uploadTables []",
+                                               "expect-server-posts setOdometerAndHour 0", "camera pics/a.png"}));
+
+    struct Case {
+        const char* step;
+        const char* expected;
+        const char* found;
+    } failures[] = {
+        {"expect-sync \"1\"", "result \"1\"", "result \"0\""},
+        {"expect-sync none", "no result", "result \"0\""},
+        {"expect-server-rows vehicle \"make=Northline\" 3", "3 rows of vehicle with make=Northline", "2 such rows of 5"},
+        {"expect-spinner 0", "the spinner at 0", "at 1"},
+    };
+    for (const Case& c : failures) {
+        const scenario::Result f = play(std::string("scene Probe\nsync full\nexpect-sync \"0\"\n") + c.step + "\n");
+        EXPECT_FALSE(f.ok) << c.step;
+        EXPECT_EQ(f.failedStep.text, c.step);
+        EXPECT_EQ(f.expected, c.expected) << c.step;
+        EXPECT_EQ(f.found, c.found) << c.step;
+    }
+}
+
 TEST_F(ScenarioTest, AStepTheUserCouldNotDoFailsWithTheReason) {
     // The details are hidden, so they cannot be tapped; a missing hook is reported as such.
     scenario::Result r = play("scene Probe\ntap Details\n");
@@ -154,6 +209,11 @@ TEST_F(ScenarioTest, ScriptErrorsAreFoundBeforeAnythingRuns) {
         {"network wifi\n", 1, "none, carrier or local"},
         {"expect-text Greeting \"open\n", 1, "not closed"},
         {"type NameInput \"Ada\" later\n", 1, "submit"},
+        {"sync later\n", 1, "full, autoall or upload"},
+        {"expect-server-rows vehicle \"make\" 1\n", 1, "COLUMN=VALUE"},
+        {"expect-server-posts setOdometerAndHour some\n", 1, "not a whole number"},
+        {"drag GreetBtn left 3\n", 1, "not a distance"},
+        {"pass-time soon\n", 1, "not a number of seconds"},
     };
     for (const auto& c : cases) {
         try {
