@@ -243,4 +243,24 @@ struct FullRunDecisions {
 platform::Routine OnSynchronizeFromBack(bool autoall, VeskCallBack::CallBackByOneObj completion,
                                         std::shared_ptr<FullRunDecisions> decisions = nullptr);
 
+// ---- Old-data clean-up ------------------------------------------------------------------------
+// The phone keeps `days` days of history. The caller holds _lockAsync for the whole run and
+// calls from a worker thread (the login scene does, with 14); both take their own connection,
+// so a synchronisation's shared connection and its open transactions are never touched. Rows
+// that have not reached the server (local_status above 0) are never deleted: a report stays
+// whole while the report, one of its items, one of its maintenance requests or one of its
+// items' request objects is pending, and so does a stand-alone request with a pending request
+// object.
+
+// Deletes old log files, the deletable reports with their items, maintenance requests and
+// the items' request objects, canceled or closed stand-alone requests with their request
+// objects, and check-out rows; all rows in one transaction (nothing at all when it fails).
+// The two progress texts go to the host's bar through the main-thread queue.
+void DelOldDataNew(int days);
+// The deletable reports' ids, newest create_dt first: last edited before the day `days` days
+// ago, and without a live defect item or with every defect item's links confirmed and none of
+// the linked request objects open. Empty when a query fails or a request object id is no
+// number.
+std::vector<std::string> GetCanDeleteReportIds(int days);
+
 }  // namespace QorSqliteTool

@@ -293,6 +293,8 @@ struct FleetServer::Impl {
         const int threads = std::max(1, options.threads);
         http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
         http->set_keep_alive_timeout(options.keepAliveSeconds);
+        // Replies are small and many: without this each one waits for the delayed ACK (about 40 ms).
+        http->set_tcp_nodelay(true);
         http->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
             tReceivedHeaders.assign(req.headers.begin(), req.headers.end());
             // The app marks its download requests "Content-Encoding: gzip" over a plain body,
