@@ -468,6 +468,14 @@ bool hasNewDataUpload() {
 
 // ---- The upload loop and the upload-only run ------------------------------------------------
 
+namespace {
+// A fetched upload list counts as fetched ("LastGetUploadTablesTime" stored) only once the loop
+// has passed every table of it. The tables' bookkeeping rows, which the next runs take as the
+// list while it is not due, are written as each pass is reached, so a run that ends early (a
+// cancel, a table answering 2) must fetch the list again or its later tables would wait.
+bool fetchedListPending = false;
+}  // namespace
+
 platform::Routine uploadTableLoop(std::vector<std::string> tablenames, std::shared_ptr<UploadLoopState> state) {
     state->maxCount = static_cast<int>(tablenames.size());
     for (const std::string& tablename : tablenames) {
@@ -492,6 +500,10 @@ platform::Routine uploadTableLoop(std::vector<std::string> tablenames, std::shar
             state->syncIndex = state->num;
         }
     }
+    if (state->flag != 2 && fetchedListPending) {
+        fetchedListPending = false;
+        SetLastGetUploadTablesTime();
+    }
 }
 
 platform::Routine uploadListedTables(std::vector<std::string> tablenames, std::size_t barMaximum, bool dots,
@@ -509,6 +521,7 @@ platform::Routine uploadListedTables(std::vector<std::string> tablenames, std::s
 }
 
 platform::Routine getUploadList(bool fetch, std::shared_ptr<UploadList> list) {
+    fetchedListPending = false;
     list->ok = false;
     list->tablenames.clear();
     if (fetch) {
@@ -524,7 +537,8 @@ platform::Routine getUploadList(bool fetch, std::shared_ptr<UploadList> list) {
             list->tablenames.clear();
             co_return;
         }
-        SetLastGetUploadTablesTime();
+        // Stored once the loop has passed the whole list (uploadTableLoop).
+        fetchedListPending = true;
     } else {
         for (const t_upload_table& table : getLocalUploadTables()) list->tablenames.push_back(table.tablename.value_or(""));
     }
