@@ -9,6 +9,7 @@
 
 #include "data/DateTime.h"
 #include "data/FileTool.h"
+#include "data/IdKey.h"
 #include "data/ItemType.h"
 #include "data/ItemUseType.h"
 #include "data/ModelCopy.h"
@@ -34,17 +35,9 @@ std::string nowText() {
     return now.addMilliseconds(-now.millisecond()).format("yyyy-MM-dd HH:mm:ss");
 }
 
-std::optional<int64_t> readInt64(std::string_view text) {
-    try {
-        return ValueText::parseInt64(StringUtil::Trimmed(text));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 // An id as it is bound: a whole number as a number, anything else as its text.
 SqlValue idValue(const std::string& id) {
-    if (const auto number = readInt64(id)) return *number;
+    if (const auto number = WholeNumberOf(id)) return *number;
     return id;
 }
 
@@ -52,7 +45,7 @@ SqlValue idValue(const std::string& id) {
 // the parameters when the condition uses it.
 std::string timeCondition(const std::string& column, const std::string& code, bool trailerList,
                           SqliteParameters& parameters) {
-    const std::optional<int64_t> number = readInt64(code);
+    const std::optional<int64_t> number = WholeNumberOf(code);
     if (!number) return "";
     std::string condition;
     switch (*number) {
@@ -100,25 +93,6 @@ std::vector<T> selectByIds(const std::string& sql, const std::string& tag, const
 }
 
 // ---- Repair state ------------------------------------------------------------------------
-
-// How ids written by different tables meet: by number when the text reads as one (the
-// server's ids are decimal; one table stores them as numbers, another as text), otherwise by
-// the exact text.
-struct IdKey {
-    std::optional<int64_t> number;
-    std::string text;
-
-    static IdKey of(const std::string& id) {
-        IdKey key;
-        key.number = readInt64(id);
-        if (!key.number) key.text = id;
-        return key;
-    }
-    bool operator<(const IdKey& other) const {
-        if (number.has_value() != other.number.has_value()) return number.has_value();
-        return number ? *number < *other.number : text < other.text;
-    }
-};
 
 // A link as the repair state reads it, both ids as the stored text.
 struct LinkRow {
@@ -428,7 +402,7 @@ std::vector<inspectionobjectEx2> getTractorTruck(std::optional<int> vehicleid, s
         "where ro.delete_dt is null and ro.status = 3 and ro.requestid in (select mr.requestid from "
         "maintenance_request mr where mr.delete_dt is null and mr.vehicleid = @vehicleid)) d on d.itemid = c.itemid "
         "where t.delete_dt is null and vt.vehicleid = @vehicleid and t.templateid = @templateid";
-    if (const auto report = readInt64(inspectionid); !inspectionid.empty() && report && *report >= 0) {
+    if (const auto report = WholeNumberOf(inspectionid); !inspectionid.empty() && report && *report >= 0) {
         sql += " and t.inspectionid = @inspectionid";
         parameters.emplace_back("@inspectionid", inspectionid);
     }

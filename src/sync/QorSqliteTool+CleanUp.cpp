@@ -16,6 +16,7 @@
 
 #include "data/DateTime.h"
 #include "data/FileTool.h"
+#include "data/IdKey.h"
 #include "data/ReqObjStatus.h"
 #include "data/RequestStatus.h"
 #include "data/StringUtil.h"
@@ -42,32 +43,6 @@ std::string pending(const std::string& alias = "") {
     return "coalesce(" + (alias.empty() ? std::string() : alias + ".") + "local_status, 0) > 0";
 }
 
-std::optional<int64_t> readInt64(std::string_view text) {
-    try {
-        return ValueText::parseInt64(StringUtil::Trimmed(text));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// How ids written by different tables meet: by number when the text reads as one (one table
-// stores an id as a number, another as its decimal text), otherwise by the exact text.
-struct IdKey {
-    std::optional<int64_t> number;
-    std::string text;
-
-    static IdKey of(const std::string& id) {
-        IdKey key;
-        key.number = readInt64(id);
-        if (!key.number) key.text = id;
-        return key;
-    }
-    bool operator<(const IdKey& other) const {
-        if (number.has_value() != other.number.has_value()) return number.has_value();
-        return number ? *number < *other.number : text < other.text;
-    }
-};
-
 // "@p0,@p1,..." for ids[from, to), each bound as its text, or with asNumber as a number when it
 // reads as one (so that it also meets a column that stores the id as a number, or a cast).
 std::string bindTexts(const std::vector<std::string>& ids, size_t from, size_t to, SqliteParameters& parameters,
@@ -77,7 +52,7 @@ std::string bindTexts(const std::vector<std::string>& ids, size_t from, size_t t
         const std::string name = "@p" + std::to_string(i - from);
         if (i > from) names += ",";
         names += name;
-        const std::optional<int64_t> number = asNumber ? readInt64(ids[i]) : std::nullopt;
+        const std::optional<int64_t> number = asNumber ? WholeNumberOf(ids[i]) : std::nullopt;
         if (number) parameters.emplace_back(name, *number);
         else parameters.emplace_back(name, ids[i]);
     }
@@ -256,11 +231,11 @@ std::vector<std::string> deletableReports(SqliteHelper& db, int days) {
                                              names + ") or cast(trim(reqobjectid) as integer) in (" + names + ")",
                                          "request_object", parameters)) {
                 if (!row[0]) continue;
-                const std::optional<int64_t> id = readInt64(*row[0]);
+                const std::optional<int64_t> id = WholeNumberOf(*row[0]);
                 if (!id) throw std::runtime_error("request object id is no number: " + *row[0]);
                 std::optional<int> status;
                 if (row[1]) {
-                    if (const auto number = readInt64(*row[1])) status = static_cast<int>(*number);
+                    if (const auto number = WholeNumberOf(*row[1])) status = static_cast<int>(*number);
                 }
                 requestStatus[*id].push_back(status);
             }
@@ -283,7 +258,7 @@ std::vector<std::string> deletableReports(SqliteHelper& db, int days) {
             if (!itemKeys.count(IdKey::of(link.inspobjectid))) continue;
             linked = true;
             if (!link.confirmed) unconfirmed = true;
-            const std::optional<int64_t> id = link.reqobjectid ? readInt64(*link.reqobjectid) : std::nullopt;
+            const std::optional<int64_t> id = link.reqobjectid ? WholeNumberOf(*link.reqobjectid) : std::nullopt;
             if (!id) continue;
             const auto found = requestStatus.find(*id);
             if (found == requestStatus.end()) continue;
