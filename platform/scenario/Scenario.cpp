@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -17,6 +18,8 @@
 #include "platform/MainThread.h"
 #include "platform/Reachability.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
@@ -82,6 +85,7 @@ const std::map<std::string, VerbRule>& verbs() {
         {"scene", {1, 1, "scene NAME"}},
         {"type", {2, 3, "type NODE \"TEXT\" [submit]"}},
         {"tap", {1, 1, "tap NODE"}},
+        {"tap-overlay", {1, 1, "tap-overlay \"TEXT\""}},
         {"toggle", {2, 2, "toggle NODE on|off"}},
         {"pick", {2, 2, "pick NODE \"OPTION\""}},
         {"frames", {1, 1, "frames N"}},
@@ -299,6 +303,19 @@ void Runner::runStep(const Step& s) {
         ui.type(node(a[0]), a[1], a.size() == 3);
     } else if (s.verb == "tap") {
         ui.tap(node(a[0]));
+    } else if (s.verb == "tap-overlay") {
+        // An immediate-mode button of the last pass, by its text as shown; the press lands in
+        // the next pass, which the step runs.
+        std::optional<ui::Rect> target;
+        std::string drawn;
+        for (const ui::OverlayCommand& c : ui::overlay().commands()) {
+            if (c.kind != ui::OverlayCommand::Kind::Button) continue;
+            drawn += (drawn.empty() ? "" : ", ") + quoted(c.shownText());
+            if (!target && c.enabled && c.shownText() == a[0]) target = c.rect;
+        }
+        if (!target) throw StepFailure{"an overlay button " + quoted(a[0]), drawn.empty() ? "none drawn" : drawn};
+        ui::overlay().press(*target);
+        step_.frames(1);
     } else if (s.verb == "toggle") {
         ui.setToggle(node(a[0]), a[1] == "on");
     } else if (s.verb == "pick") {

@@ -49,6 +49,9 @@ struct ServerSettings {
     std::uint64_t maxReplyBytes = kDefaultMaxReplyBytes;
     std::string serverSwitchAccount = "qa_switch_phone";
     std::string testAccount = "qaswitch";
+    std::string pushAppId;
+    std::string storePageIPhone;
+    std::string storePageAndroid;
 };
 
 // Function-local, so that the endpoint table, which is built during static initialisation,
@@ -154,6 +157,11 @@ std::string Load(const std::string& path) {
                                                                 : limits.unzipEntryBytes;
             if (!parseLimit(value, limit))
                 return name + " must be a whole number above 0 in " + where;
+        } else if (name == "push_app_id") {
+            servers.pushAppId = value;
+        } else if (name == "store_page_iphone" || name == "store_page_android") {
+            if (value.rfind("https://", 0) != 0) return name + " must be an https:// address in " + where;
+            (name == "store_page_iphone" ? servers.storePageIPhone : servers.storePageAndroid) = value;
         } else if (name == "camera_source") {
             if (value != "pattern" && !std::filesystem::is_directory(resolved))
                 return name + " must be pattern or a folder of pictures in " + where;
@@ -226,6 +234,17 @@ void setHiddenAccounts(const std::string& serverSwitch, const std::string& test)
     auto& s = serverSettings();
     s.serverSwitchAccount = serverSwitch;
     s.testAccount = test;
+}
+
+const std::string& pushAppId() { return serverSettings().pushAppId; }
+const std::string& storePageIPhone() { return serverSettings().storePageIPhone; }
+const std::string& storePageAndroid() { return serverSettings().storePageAndroid; }
+
+void setPushAndStore(const std::string& appId, const std::string& iphoneStorePage, const std::string& androidStorePage) {
+    auto& s = serverSettings();
+    s.pushAppId = appId;
+    s.storePageIPhone = iphoneStorePage;
+    s.storePageAndroid = androidStorePage;
 }
 
 void resetServerSettings() { serverSettings() = ServerSettings{}; }

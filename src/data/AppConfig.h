@@ -15,6 +15,9 @@
 //   test_account            the account of the test server's merge test mode; qaswitch
 //   camera_source           what the desktop's camera shows (demos): pattern, or a folder of
 //                           pictures; none by default
+//   push_app_id             the push service's application id; none by default (no push)
+//   store_page_iphone       the app's store page offered by the version check, one per
+//   store_page_android      phone platform (https://); none by default
 // Relative paths are read from the configuration file's folder. The two keys come together.
 namespace AppConfig {
 
@@ -55,7 +58,14 @@ void setMaxReplyBytes(std::uint64_t bytes);
 const std::string& serverSwitchAccount();
 const std::string& testAccount();
 void setHiddenAccounts(const std::string& serverSwitch, const std::string& test);
-// Back to the built-in bases, the system's store, the default reply cap and hidden accounts.
+// The push service's application id and the store pages of the version check; "" when not
+// configured. Start-up and tests only, like the bases.
+const std::string& pushAppId();
+const std::string& storePageIPhone();
+const std::string& storePageAndroid();
+void setPushAndStore(const std::string& appId, const std::string& iphoneStorePage, const std::string& androidStorePage);
+// Back to the built-in bases, the system's store, the default reply cap, hidden accounts, push
+// id and store pages.
 void resetServerSettings();
 
 // What bytes from outside (a downloaded picture, an archive, a picture text) may make the app

@@ -175,4 +175,11 @@ inline constexpr std::string_view ViewPathEditTractorItem = "Game2D/Controls/Edi
 inline constexpr std::string_view ViewNameEditTrailerItem = "EditTrailerItem";
 inline constexpr std::string_view ViewPathEditTrailerItem = "Game2D/Controls/EditReport/EditTrailerItem";
 
+// The troubleshooting upload and the local-data reset: a reset that keeps the database since
+// rows are still unsent, an archive that could not be made or its upload not started, a reset
+// whose seed copy left no database.
+inline constexpr std::string_view ResetKeptDataTip = "Local data was not reset: some changes have not reached the server.";
+inline constexpr std::string_view UploadDiagnosticFailedTip = "Upload diagnostic data failed.";
+inline constexpr std::string_view ClearLocalDataFailedTip = "Clear local data failed";
+
 }  // namespace ConstVar

@@ -45,6 +45,9 @@ public:
                               VeskCallBack::CallBackFunction cCallback, const std::string& saveTitle,
                               const std::string& cancelTitle, VeskCallBack::CallBackByTwoObj preSaveCallBack,
                               bool ignoreLimit) = 0;
+    // From a pre-save check: keeps the dialog open this once (the check's caller cannot name
+    // the dialog's own class). A dialog that cannot keep itself open ignores it.
+    virtual void PreventSave() {}
 };
 
 // The single-line and date-time entry dialogs (TitleEdit, DateEdit, DateEdit1).

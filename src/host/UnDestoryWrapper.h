@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/DeviceInfoModel.h"
+#include "platform/DeviceServices.h"
+#include "data/DateTime.h"
 #include "data/VeskCallBack.h"
 #include "platform/Component.h"
 #include "platform/Node.h"
@@ -100,12 +102,42 @@ public:
 
     // Writes the device description to the log.
     void readPhoneInfo();
-    // Version check and push registration; not part of this build yet, but start-up already
-    // calls them at their places.
-    void CheckAppVersion() {}
-    void RegisterPush() {}
-    // The troubleshooting entry of the login scene; not part of this build yet.
-    void TroubleShoot() {}
+    // ---- App version and push (UnDestoryWrapper+AppVersion.cpp)
+    // The platform number the server knows: 0 iPhone, 1 Android, 2 any other.
+    static int PlatformNumber();
+    // Asks the server for the newest version and offers the store when it is newer than ours;
+    // a compulsory update ends the app on a phone unless the user goes to the store. Silent on
+    // every failure.
+    void CheckAppVersion();
+    // Starts the push client with the configured application id (phones only).
+    void RegisterPush();
+    // Registers the device's push user id for the account; withdraws it. Phones, online only.
+    void AddPushUser(const std::string& account);
+    void RemovePushUser(const std::string& account);
+    // Reports the installed version for the account (online only).
+    void UploadUserAppVersion(const std::string& account);
+    // The push client's handlers.
+    void HandleNotificationReceived(const platform::PushNotification& notification);
+    void HandleNotificationOpened(const platform::PushNotification& notification);
+    void PushPermissionObserver(bool granted);
+    void PushSubscriptionObserver(const platform::PushSubscriptionState& from, const platform::PushSubscriptionState& to);
+    void PushEmailSubscriptionObserver(const std::string& emailAddress);
+    // ---- Troubleshooting upload and local-data reset (UnDestoryWrapper+TroubleShoot.cpp)
+    // The troubleshooting entry (login scene, user settings): online only; a running
+    // synchronisation is cancelled first; then the space check and the description.
+    void TroubleShoot();
+    // Whether at least 100 MB are free; the storage toast when not.
+    bool checkDiskSpace();
+    // Asks for the description of the problem (the text editor, at most 200 characters).
+    void Upload_diagnostic_data();
+    // Sends the problem report, then the archive of today's log and a copy of the database.
+    void sendProblem(const std::string& str);
+    // The reset with its confirmation box, and without: the pending rows are uploaded and, only
+    // when nothing is left unsent, the database is replaced by the seed and synchronised anew.
+    void resetLocalData();
+    void resetLocalDataNoTips();
+    // "M_{user id, 4 digits}_{yyyy_MM_dd_HH_mm_ss}.zip"; a user id that is no number counts as 0.
+    static std::string ProblemArchiveName(const std::optional<std::string>& userId, const DateTime& at);
 
     // ---- Seed-file copy
     static inline std::mutex lockobj;
@@ -173,6 +205,10 @@ protected:
     void onDestroy() override;
 
 private:
+    void startReset(bool noTips);
+    void afterResetUpload(const std::string& result, bool noTips);
+    void replaceDatabase(bool noTips, CallBackFunction done);
+    void packAndUpload(const std::string& archiveName);
     void copySeedFiles(CallBackFunction copyFileEnded);
     void checkDatabase(CallBackFunction checked);
     bool _databaseChecked = false;

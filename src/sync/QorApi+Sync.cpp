@@ -12,6 +12,7 @@
 #include "net/HttpUtil.h"
 #include "net/QorApi.h"
 #include "platform/Object.h"
+#include "sync/ExclusiveRun.h"
 #include "sync/SyncRuns.h"
 
 namespace {
@@ -26,6 +27,18 @@ public:
         } else if (callback) {
             callback(std::any(std::string("1")));
         }
+    }
+    void OnUploadFromBack(VeskCallBack::CallBackByOneObj callback) override {
+        if (QorApi* api = api_.get()) {
+            api->OnUploadFromBack(std::move(callback));
+        } else if (callback) {
+            callback(std::any(std::string("1")));
+        }
+    }
+    void cancel(VeskCallBack::CallBackFunction cleanedUp) override { ExclusiveRun::cancelThen(std::move(cleanedUp)); }
+    bool hasNewDataUpload() override { return QorApi::hasNewDataUpload(); }
+    void exclusive(std::function<void(VeskCallBack::CallBackFunction done)> work) override {
+        ExclusiveRun::run(std::move(work));
     }
     bool serves(const QorApi* api) const { return api_.get() == api; }
 

@@ -18,6 +18,7 @@
 #include "platform/EngineLog.h"
 #include "platform/MainThread.h"
 #include "platform/WorkerPool.h"
+#include "sync/LongMerge.h"
 #include "sync/QorSqliteTool+Sync.h"
 
 namespace QorSqliteTool {
@@ -134,6 +135,7 @@ struct WorkerMerge {
     DateTime insertdateStart;
     int lastTime = 0;
     std::vector<std::string> attachments;
+    std::shared_ptr<LongMerge::Watch> watch;
 };
 
 // Main thread: the watch of a long first download, then the estimate.
@@ -175,7 +177,9 @@ void writeStep(WorkerMerge& m, int j, std::string_view statement) {
     // The long-merge watch keeps its time and asks its question here.
     const int remaining = secondsAt(n - j - 1, _updateSpeed);
     if (!QorVar::isAsyncing) return;
-    if ((remaining < 0 || remaining == m.lastTime) && j != n - 1) return;
+    const bool record = !((remaining < 0 || remaining == m.lastTime) && j != n - 1);
+    LongMerge::step(m.watch, j, n, record, static_cast<float>(remaining));
+    if (!record) return;
     m.lastTime = remaining;
     if (remaining > 0) showLater(estimateText(m.callMethod, remaining));
 }
@@ -194,6 +198,17 @@ void runWorkerMerge(WorkerMerge& m) {
                               std::to_string(secondsSince(m.start.dateStart)));
         _TaskingTimeout = secondsAt(m.rows, _updateSpeed) + secondsAt(m.rows, _preparingSqlSpeed);
         // The long-merge watch's test mode may change the rows and the estimate here.
+        if (m.watch && LongMerge::testMode(*m.watch)) {
+            int rows = m.rows;
+            int shaped = _TaskingTimeout;
+            LongMerge::shapeRows(*m.watch, m.text, rows, shaped, [](int r) {
+                return secondsAt(r, _updateSpeed) + secondsAt(r, _preparingSqlSpeed);
+            });
+            m.rows = rows;
+            _TaskingTimeout = shaped;
+            platform::consoleEcho(std::string("inspection_object---------") +
+                                  (QorVar::_isResetingAsyncing ? "true" : "false"));
+        }
         const int estimate = _TaskingTimeout;
         if (QorVar::isAsyncing && estimate > 0)
             platform::dispatchToMainThread([callMethod = m.callMethod, estimate] { startWatch(callMethod, estimate); });
@@ -249,6 +264,7 @@ std::shared_ptr<const MergeOutcome> beginMerge(JsonMerge merge, std::string text
     job->ignores = std::move(ignores);
     job->start = startNow();
     job->outcome = std::make_shared<MergeOutcome>(true);
+    job->watch = LongMerge::begin(job->callMethod);
 
     _isTasking = true;
     _isTaskingSuccess = false;

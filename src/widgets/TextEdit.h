@@ -39,6 +39,7 @@ public:
                       int maxLength, VeskCallBack::CallBackFunction cancelCallback, const std::string& saveTitle,
                       const std::string& cancelTitle, VeskCallBack::CallBackByTwoObj preSaveCallBack,
                       bool ignoreLimit) override;
+    void PreventSave() override { preventSave = true; }
 
     // Recounts the text: the counter, the overflow flag and the save button's dimming.
     void _textChanged();
