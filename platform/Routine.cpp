@@ -37,7 +37,7 @@ bool waitCondition(RoutineState& s, std::function<bool()>& c) { return s.schedul
 
 std::shared_ptr<RoutineState> startNested(RoutineState& parent, Routine child) {
     if (!parent.owner) return RoutineScheduler::refused();
-    return parent.scheduler->start(*parent.owner, std::move(child));
+    return parent.scheduler->start(*parent.owner, std::move(child), parent.countsForIdle);
 }
 
 bool waitRoutine(RoutineState& s, const std::shared_ptr<RoutineState>& other, bool nested) {
@@ -57,14 +57,15 @@ std::shared_ptr<RoutineState> RoutineScheduler::refused() {
 
 std::shared_ptr<RoutineState> RoutineScheduler::shared(RoutineState& s) { return s.shared_from_this(); }
 
-std::shared_ptr<RoutineState> RoutineScheduler::start(Component& owner, Routine routine) {
+std::shared_ptr<RoutineState> RoutineScheduler::start(Component& owner, Routine routine, bool countsForIdle) {
     auto s = std::make_shared<RoutineState>();
     s->scheduler = this;
     s->owner = &owner;
     s->frame = routine.release();
     s->frame.promise().state = s.get();
+    s->countsForIdle = countsForIdle;
     owner.routines_.push_back(s);
-    ++countedRunning_;
+    if (countsForIdle) ++countedRunning_;
     resume(s);
     return s;
 }
@@ -72,6 +73,8 @@ std::shared_ptr<RoutineState> RoutineScheduler::start(Component& owner, Routine 
 void RoutineScheduler::exemptFromIdle(RoutineState& s) {
     if (s.countsForIdle && s.status == RoutineStatus::Running) --countedRunning_;
     s.countsForIdle = false;
+    // The child it already waits on is part of the same work; later children start exempt.
+    if (s.awaited && s.awaitedNested) exemptFromIdle(*s.awaited);
 }
 
 void RoutineScheduler::resume(const std::shared_ptr<RoutineState>& s) {

@@ -38,7 +38,9 @@ class RoutineScheduler {
 public:
     explicit RoutineScheduler(Engine& engine) : engine_(engine) {}
 
-    std::shared_ptr<RoutineState> start(Component& owner, Routine routine);
+    // countsForIdle false: exempt from "run until idle" from its first step (a nested child of
+    // an exempt routine is part of that background work).
+    std::shared_ptr<RoutineState> start(Component& owner, Routine routine, bool countsForIdle = true);
     static std::shared_ptr<RoutineState> refused();
     void stop(const std::shared_ptr<RoutineState>& s);
 

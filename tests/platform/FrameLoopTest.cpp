@@ -246,6 +246,12 @@ TEST(FrameLoopTest, RunUntilIdleWaitsForRoutinesTweensAndQueuedWorkButNotExemptR
         Routine forever() {
             while (true) co_await seconds(30);
         }
+        // Background work that waits on a child of its own, at once or a frame later.
+        Routine waitsOnForever(bool later) {
+            if (later) co_await nextFrame();
+            Routine child = forever();
+            co_await std::move(child);
+        }
     };
     Engine engine;
     FrameStepper step(engine);
@@ -254,6 +260,9 @@ TEST(FrameLoopTest, RunUntilIdleWaitsForRoutinesTweensAndQueuedWorkButNotExemptR
     EXPECT_EQ(engine.time().frame(), 0);  // idle already: no frame
 
     w.startRoutine(w.forever()).exemptFromIdle();
+    // An exempt routine's children are exempt too, whenever they start.
+    w.startRoutine(w.waitsOnForever(false)).exemptFromIdle();
+    w.startRoutine(w.waitsOnForever(true)).exemptFromIdle();
     w.startRoutine(w.tenFrames());
     EXPECT_FALSE(engine.idle());
     EXPECT_TRUE(step.untilIdle());
