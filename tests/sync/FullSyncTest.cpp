@@ -64,31 +64,6 @@ protected:
         exec("update t_download_table set pickdate='" + ago(120) + "'");
     }
 
-    // Results as the callers get them, each once.
-    struct Results {
-        std::vector<std::string> texts;
-        VeskCallBack::CallBackByOneObj callback() {
-            return [this](std::any r) { texts.push_back(std::any_cast<std::string>(r)); };
-        }
-    };
-    std::string await(Results& r, std::chrono::seconds limit = std::chrono::seconds(60)) {
-        EXPECT_TRUE(runUntil([&] { return !r.texts.empty(); }, limit));
-        EXPECT_TRUE(waitForWorkers());
-        step().frames(3);
-        EXPECT_EQ(r.texts.size(), 1u);
-        return r.texts.empty() ? "" : r.texts.front();
-    }
-    std::string fullSync(bool autoall = false) {
-        Results r;
-        api().OnSynchronizeFromBack(autoall, r.callback());
-        return await(r);
-    }
-    std::string uploadOnly() {
-        Results r;
-        api().OnUploadFromBack(r.callback());
-        return await(r);
-    }
-
     std::vector<fleet::LoggedRequest> requests(const std::string& endpoint) { return server().log().forEndpoint(endpoint); }
     std::vector<std::string> postedTables() {
         std::vector<std::string> names;

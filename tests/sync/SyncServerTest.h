@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "data/AppConfig.h"
@@ -27,6 +28,7 @@
 #include "platform/WorkerPool.h"
 #include "support/SchemaSources.h"
 #include "sync/QorSqliteTool+Sync.h"
+#include "sync/SyncRuns.h"
 #include "sync/SyncState.h"
 #include "widgets/ProcessBar.h"
 
@@ -81,6 +83,41 @@ protected:
     std::string pickDate(const std::string& table) {
         const auto values = column("select coalesce(pickdate, 'NULL') from t_download_table where tablename='" + table + "'");
         return values.empty() ? "none" : values.front();
+    }
+
+    // The synchronisation's entry points as the app calls them, each run awaited (bounded in
+    // real time) until its one result has come and nothing runs or waits any more.
+    // Results as the callers get them, each once (true/false for the check-out refresh).
+    struct Results {
+        std::vector<std::string> texts;
+        VeskCallBack::CallBackByOneObj callback() {
+            return [this](std::any r) {
+                if (r.type() == typeid(bool)) texts.push_back(std::any_cast<bool>(r) ? "true" : "false");
+                else texts.push_back(std::any_cast<std::string>(r));
+            };
+        }
+    };
+    std::string await(Results& r, std::chrono::seconds limit = std::chrono::seconds(60)) {
+        EXPECT_TRUE(runUntil([&] { return !r.texts.empty() && !SyncRuns::instance()->busy(); }, limit));
+        EXPECT_TRUE(waitForWorkers());
+        step().frames(3);
+        EXPECT_EQ(r.texts.size(), 1u);
+        return r.texts.empty() ? "" : r.texts.front();
+    }
+    std::string fullSync(bool autoall = false) {
+        Results r;
+        api().OnSynchronizeFromBack(autoall, r.callback());
+        return await(r);
+    }
+    std::string uploadOnly() {
+        Results r;
+        api().OnUploadFromBack(r.callback());
+        return await(r);
+    }
+    std::string checkoutRefresh() {
+        Results r;
+        api().getcheckoutvehicles("", r.callback());
+        return await(r);
     }
 
     static void signIn(const std::string& account) { AppTool::SetString(std::string(ConstVar::KeyAccount), account, true); }

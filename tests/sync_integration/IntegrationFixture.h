@@ -180,38 +180,6 @@ protected:
         co_return;
     }
 
-    // Results as the callers get them, each once.
-    struct Results {
-        std::vector<std::string> texts;
-        VeskCallBack::CallBackByOneObj callback() {
-            return [this](std::any r) {
-                if (r.type() == typeid(bool)) texts.push_back(std::any_cast<bool>(r) ? "true" : "false");
-                else texts.push_back(std::any_cast<std::string>(r));
-            };
-        }
-    };
-    std::string await(Results& r, std::chrono::seconds limit = std::chrono::seconds(60)) {
-        EXPECT_TRUE(runUntil([&] { return !r.texts.empty() && !SyncRuns::instance()->busy(); }, limit));
-        EXPECT_TRUE(waitForWorkers());
-        step().frames(3);
-        EXPECT_EQ(r.texts.size(), 1u);
-        return r.texts.empty() ? "" : r.texts.front();
-    }
-    std::string fullSync(bool autoall = false) {
-        Results r;
-        api().OnSynchronizeFromBack(autoall, r.callback());
-        return await(r);
-    }
-    std::string uploadOnly() {
-        Results r;
-        api().OnUploadFromBack(r.callback());
-        return await(r);
-    }
-    std::string checkoutRefresh() {
-        Results r;
-        api().getcheckoutvehicles("", r.callback());
-        return await(r);
-    }
 
     std::vector<fleet::LoggedRequest> requests(const std::string& endpoint) { return server().log().forEndpoint(endpoint); }
 
