@@ -14,26 +14,11 @@ using platform::ui::EventData;
 using platform::ui::InputField;
 using VarnuEnum::ActionEventType;
 
+void DateEdit::beforeTap() { stopAllRoutines(); }
+
 void DateEdit::awake() {
-    node().setName("DateEdit");
-    node().rectTransform().setAnchoredPosition({0, 0});
-    node().rectTransform().setSizeDelta({0, 0});
+    setUpDialog("DateEdit");
     const platform::Weak<DateEdit> self(this);
-    const auto close = [self](Node*, EventData&) {
-        if (!self) return;
-        self->stopAllRoutines();
-        self->_close();
-    };
-    VeskTrigger::BindEvent(&node(), ActionEventType::OnClick, close);
-    VeskTrigger::BindEvent(CancelBtn, ActionEventType::OnClick, close);
-    VeskTrigger::BindEvent(SaveBtn, ActionEventType::OnClick, [self](Node*, EventData&) {
-        if (!self) return;
-        self->stopAllRoutines();
-        self->_saveTitle();
-    });
-    VeskTrigger::BindEvent(Panel, ActionEventType::OnClick, [self](Node*, EventData&) {
-        if (self) self->stopAllRoutines();
-    });
     if (EditText)
         changed_ = EditText->onValueChanged().connect([self](const std::string& text) {
             if (self) self->_textChanged(text);

@@ -27,10 +27,11 @@ public:
 
     // Splits the digits typed so far into the six part fields.
     void _textChanged(const std::string& text);
-    void _saveTitle();
+    void _saveTitle() override;
 
 protected:
     void awake() override;
+    void beforeTap() override;
 
     platform::ScopedConnection changed_;
 };

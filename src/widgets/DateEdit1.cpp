@@ -74,31 +74,14 @@ std::string DateEdit1::PadField(const std::string& text, int limit, const std::s
     return EditFieldText::Pad(text, limit);
 }
 
-void DateEdit1::awake() {
-    node().setName("DateEdit1");
-    node().rectTransform().setAnchoredPosition({0, 0});
-    node().rectTransform().setSizeDelta({0, 0});
+void DateEdit1::beforeTap() {
+    releaseFocus();
+    stopAllRoutines();
+}
 
+void DateEdit1::awake() {
+    setUpDialog("DateEdit1");
     const platform::Weak<DateEdit1> self(this);
-    const auto close = [self](Node*, EventData&) {
-        if (!self) return;
-        self->releaseFocus();
-        self->stopAllRoutines();
-        self->_close();
-    };
-    VeskTrigger::BindEvent(&node(), ActionEventType::OnClick, close);
-    VeskTrigger::BindEvent(CancelBtn, ActionEventType::OnClick, close);
-    VeskTrigger::BindEvent(SaveBtn, ActionEventType::OnClick, [self](Node*, EventData&) {
-        if (!self) return;
-        self->releaseFocus();
-        self->stopAllRoutines();
-        self->_saveTitle();
-    });
-    VeskTrigger::BindEvent(Panel, ActionEventType::OnClick, [self](Node*, EventData&) {
-        if (!self) return;
-        self->releaseFocus();
-        self->stopAllRoutines();
-    });
 
     using Rule = std::function<bool(const std::string&, int, char32_t, int)>;
     const auto install = [&](InputField* field, Rule rule, const std::string& empty) {

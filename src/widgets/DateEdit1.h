@@ -36,7 +36,7 @@ public:
                            VeskCallBack::CallBackByOneString sCallBack, VeskCallBack::CallBackFunction cCallBack,
                            const std::optional<std::string>& format, const std::string& formatDesc) override;
 
-    void _saveTitle();
+    void _saveTitle() override;
 
     // The keystroke rules of the six fields: whether c may go at position of the field's text.
     static bool AcceptYear(const std::string& text, int position, char32_t c, int limit);
@@ -52,6 +52,7 @@ public:
 
 protected:
     void awake() override;
+    void beforeTap() override;
 
 private:
     void releaseFocus();

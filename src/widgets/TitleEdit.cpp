@@ -10,21 +10,7 @@ using platform::Node;
 using platform::ui::EventData;
 using VarnuEnum::ActionEventType;
 
-void TitleEdit::awake() {
-    node().setName("TitleEdit");
-    node().rectTransform().setAnchoredPosition({0, 0});
-    node().rectTransform().setSizeDelta({0, 0});
-    const platform::Weak<TitleEdit> self(this);
-    const auto close = [self](Node*, EventData&) {
-        if (self) self->_close();
-    };
-    VeskTrigger::BindEvent(&node(), ActionEventType::OnClick, close);
-    VeskTrigger::BindEvent(CancelBtn, ActionEventType::OnClick, close);
-    VeskTrigger::BindEvent(SaveBtn, ActionEventType::OnClick, [self](Node*, EventData&) {
-        if (self) self->_saveTitle();
-    });
-    VeskTrigger::BindEvent(Panel, ActionEventType::OnClick, nullptr);
-}
+void TitleEdit::awake() { setUpDialog("TitleEdit"); }
 
 void TitleEdit::BindTitleTextData(const std::string& title, const std::string& subTitle, const std::string& text,
                                   VeskCallBack::CallBackByOneString sCallBack,

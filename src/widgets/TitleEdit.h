@@ -17,7 +17,7 @@ public:
                            VeskCallBack::CallBackByOneString sCallBack, VeskCallBack::CallBackFunction cCallBack,
                            const std::optional<std::string>& format, const std::string& formatDesc) override;
 
-    void _saveTitle();
+    void _saveTitle() override;
 
 protected:
     void awake() override;

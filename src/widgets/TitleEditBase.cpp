@@ -1,6 +1,35 @@
 #include "widgets/TitleEditBase.h"
 
+#include "host/VeskTrigger.h"
+#include "platform/ui/RectTransform.h"
 #include "widgets/EditDialogSupport.h"
+
+using platform::Node;
+using platform::ui::EventData;
+using VarnuEnum::ActionEventType;
+
+void TitleEditBase::setUpDialog(const std::string& name) {
+    node().setName(name);
+    // The template anchors the dialog to its parent's edges; these make it cover the parent.
+    node().rectTransform().setAnchoredPosition({0, 0});
+    node().rectTransform().setSizeDelta({0, 0});
+    const platform::Weak<TitleEditBase> self(this);
+    const auto close = [self](Node*, EventData&) {
+        if (!self) return;
+        self->beforeTap();
+        self->_close();
+    };
+    VeskTrigger::BindEvent(&node(), ActionEventType::OnClick, close);
+    VeskTrigger::BindEvent(CancelBtn, ActionEventType::OnClick, close);
+    VeskTrigger::BindEvent(SaveBtn, ActionEventType::OnClick, [self](Node*, EventData&) {
+        if (!self) return;
+        self->beforeTap();
+        self->_saveTitle();
+    });
+    VeskTrigger::BindEvent(Panel, ActionEventType::OnClick, [self](Node*, EventData&) {
+        if (self) self->beforeTap();
+    });
+}
 
 void TitleEditBase::bindTitles(const std::string& title, const std::string& subTitle,
                                VeskCallBack::CallBackByOneString sCallBack, VeskCallBack::CallBackFunction cCallBack,

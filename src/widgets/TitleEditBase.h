@@ -36,6 +36,7 @@ public:
     std::string _formatDesc;
 
     void _close();
+    virtual void _saveTitle() = 0;
 
     // The template fields every such dialog has.
     template <class T>
@@ -50,6 +51,13 @@ public:
     }
 
 protected:
+    // Names the dialog, makes it cover its parent and binds its taps: the background and cancel
+    // close it, save saves, a tap on the panel stops there. Each first runs beforeTap().
+    void setUpDialog(const std::string& name);
+    // What every tap on the dialog does first (a date-time dialog lets go of its field's focus
+    // and stops its pending focus moves).
+    virtual void beforeTap() {}
+
     // A member of this base as a member of the dialog type T, as the template reader takes it.
     template <class T, class V>
     static V T::*own(V TitleEditBase::*member) {
