@@ -300,4 +300,6 @@ public:
                                 const std::string& edit_dt, const std::string& vehicleid) const;
     bool DelSafetyIncident(int id, const std::string& edit_by) const;
     bool DelAccident(int id, const std::string& edit_by) const;
+    // The earlier one-table download (getsynchrodata2), a frame from now on the host.
+    static platform::Routine goDownloadTables(std::string tablename, VeskCallBack::CallBackByOneObj callBackInt);
 };
