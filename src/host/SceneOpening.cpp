@@ -78,10 +78,13 @@ bool OpenScene(platform::FrameStepper& step, const std::string& name, const Scen
         return scene && scene->SceneName == name && scene->InitEndRan();
     };
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    // The load is carried out at the end of the frame that asked for it.
+    // The load is carried out at the end of the frame that asked for it. Idle after two frames
+    // in a row: what the last piece of work changed (the spinner it let go) is then on screen.
+    int restingFrames = 0;
     do {
         step.frames(1);
-        if (arrived() && engine.idle()) return true;
+        restingFrames = arrived() && engine.idle() ? restingFrames + 1 : 0;
+        if (restingFrames == 2) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (std::chrono::steady_clock::now() < deadline);
     if (engine.activeSceneName() != name)

@@ -140,7 +140,22 @@ protected:
     // login scene, the account and password typed, Login. False (with the reason added to the
     // test) when the menu did not come.
     bool signIn(const std::string& account = "driver1", const std::string& password = kDemoPassword) {
-        return signedInDirectly(account, password);
+        if (activeScene() != "SceneLogin" && !openScene("SceneLogin")) return false;
+        ui().type("AccountInput", account);
+        ui().type("PasswordInput", password);
+        ui().tap("LoginBtn");
+        int resting = 0;
+        const bool reached = runUntil(
+            [this, &resting] {
+                SceneBase* scene = currentScene();
+                resting = activeScene() == "SceneIndex" && scene && scene->InitEndRan() && engine().idle() ? resting + 1 : 0;
+                return resting == 2;
+            },
+            std::chrono::seconds(60));
+        EXPECT_TRUE(reached) << "no main menu after signing in as " << account << "; on " << activeScene()
+                             << ", toast \"" << toast() << "\", status \""
+                             << (ui().tryFind("StatusText") ? ui().text("StatusText") : std::string()) << "\"";
+        return reached;
     }
 
     // The state a sign-in leaves, made without the login scene: the seed copy (the login
