@@ -61,15 +61,20 @@ std::optional<int> NavigationInt(const std::any& value) {
     return std::nullopt;
 }
 
-bool OpenScene(platform::FrameStepper& step, const std::string& name, const SceneData::Params& params,
-               std::string& error, std::chrono::milliseconds limit) {
-    platform::Engine& engine = platform::Engine::current();
+void Navigate(const std::string& name, const SceneData::Params& params) {
     // The parameters go out as the active scene's next parameters for this one navigation.
-    const std::shared_ptr<SceneData> current = SceneManagerTool::GetNavigateDatas(engine.activeSceneName());
+    const std::shared_ptr<SceneData> current =
+        SceneManagerTool::GetNavigateDatas(platform::Engine::current().activeSceneName());
     SceneData::Params kept = std::move(current->NextParams);
     current->NextParams = params;
     SceneManagerTool::NavigateToScence(name);
     current->NextParams = std::move(kept);
+}
+
+bool OpenScene(platform::FrameStepper& step, const std::string& name, const SceneData::Params& params,
+               std::string& error, std::chrono::milliseconds limit) {
+    platform::Engine& engine = platform::Engine::current();
+    Navigate(name, params);
 
     const auto arrived = [&engine, &name] {
         if (engine.activeSceneName() != name || engine.sceneLoadPending()) return false;

@@ -133,17 +133,17 @@ void SceneIndex::syncEnded(bool flag, const std::string& code, const DateTime& s
         const std::string at = now.format(LoginTexts::TimeFormat);
         AppTool::SetString(std::string(LoginTexts::KeyLastAsyncTime), at);
         if (SyncDate) SyncDate->setText(at);
-    } else if (code == "1") {
-        alert(text(LoginTexts::SyncNetwork));
-    } else if (code == "2") {
-        alert(text(LoginTexts::SyncPermission));
-    } else if (code == "3") {
-        alert(text(LoginTexts::SyncProgram));
-    } else if (code == "4") {
-        if (flag) alert(text(LoginTexts::SyncUnreachable));
-    } else if (code != "5") {
-        alert(text(LoginTexts::SyncUnknown));
     }
+    if (const std::string toast = SyncToast(code, flag); !toast.empty()) alert(toast);
+}
+
+std::string SceneIndex::SyncToast(const std::string& code, bool flag) {
+    if (code == "0" || code == "5") return "";
+    if (code == "1") return text(LoginTexts::SyncNetwork);
+    if (code == "2") return text(LoginTexts::SyncPermission);
+    if (code == "3") return text(LoginTexts::SyncProgram);
+    if (code == "4") return flag ? text(LoginTexts::SyncUnreachable) : "";
+    return text(LoginTexts::SyncUnknown);
 }
 
 // ---- Panels, units, documents

@@ -67,6 +67,9 @@ public:
     // Reloads _user by the signed-in account.
     void reloadUser();
 
+    // The toast a synchronisation's result code gives ("" none); "4" only when flag is set.
+    static std::string SyncToast(const std::string& code, bool flag);
+
     static void RegisterComponents();
 
 protected:

@@ -396,28 +396,27 @@ void SceneLogin::startsync() {
 void SceneLogin::syncEnded(const std::string& code, const DateTime& startedAt) {
     FileTool::FileLog(syncTimingLine(startedAt, DateTime::now(), SceneName), LogLevel::Info, true);
     platform::consoleEcho("OnSynchronizeFromBack ============ended=====>" + code);
-    bool goOn = true;
+    const FirstSyncEffect effect = FirstSyncResult(code);
     if (code == "0") {
         AppTool::SetString(std::string(LoginTexts::KeyLastAsyncTime), DateTime::now().format(LoginTexts::TimeFormat));
         GlobalIssync(1);
-        setStatus(successStr(text(LoginTexts::SyncSuccess)));
-    } else if (code == "1") {
-        alert(text(LoginTexts::SyncNetwork));
-    } else if (code == "2") {
-        alert(text(LoginTexts::SyncPermission));
-        goOn = false;
-    } else if (code == "3") {
-        alert(text(LoginTexts::SyncProgram));
-        goOn = false;
-    } else if (code == "4") {
-        setStatus(successStr(text(LoginTexts::SyncUnreachable)));
-    } else if (code != "5") {
-        alert(text(LoginTexts::SyncUnknown));
-        goOn = false;
     }
+    if (!effect.status.empty()) setStatus(effect.status);
+    if (!effect.toast.empty()) alert(effect.toast);
+    const bool goOn = effect.toMenu;
     if (!goOn) return;
     QorVar::shouldCheckinitPassword = true;
     NavigationTo("SceneIndex");
+}
+
+SceneLogin::FirstSyncEffect SceneLogin::FirstSyncResult(const std::string& code) {
+    if (code == "0") return {"", successStr(text(LoginTexts::SyncSuccess)), true};
+    if (code == "1") return {text(LoginTexts::SyncNetwork), "", true};
+    if (code == "2") return {text(LoginTexts::SyncPermission), "", false};
+    if (code == "3") return {text(LoginTexts::SyncProgram), "", false};
+    if (code == "4") return {"", successStr(text(LoginTexts::SyncUnreachable)), true};
+    if (code == "5") return {"", "", true};
+    return {text(LoginTexts::SyncUnknown), "", false};
 }
 
 // ---- Test aids

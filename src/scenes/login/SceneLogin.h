@@ -69,6 +69,14 @@ public:
     // The five toggles' states for a test type (Toggle1 first); Toggle1 is then set again from
     // the stored all-data flag.
     static std::array<bool, 5> TogglesForTestType(int index);
+    // What the first synchronisation's result code does: a toast, a status line (with its
+    // colour tags) and whether the main menu opens.
+    struct FirstSyncEffect {
+        std::string toast;
+        std::string status;
+        bool toMenu = true;
+    };
+    static FirstSyncEffect FirstSyncResult(const std::string& code);
 
     // The toggles' states as the synchronisation's workers read them: copied here from the
     // toggles on the main thread, read from any thread.
