@@ -300,6 +300,7 @@ TEST_F(SceneLoginTest, TheSwitchAccountPointsAtTheTestServerAndRevealsTheTestPan
         EXPECT_EQ(SceneLogin::TestToggleMirror()->isOn(n), expected[n - 1]) << n;
     }
     QorVar::TestType = -1;
+    for (int n = 1; n <= 5; ++n) SceneLogin::TestToggleMirror()->set(n, false);
 }
 
 TEST_F(SceneLoginTest, TheSwitchIsRefusedWhileChangesWaitForUpload) {
