@@ -432,10 +432,13 @@ bool SaveInspectionObjectandNotes(const std::string& inspectionid,
         SqliteParameters parameters{{"@inspectionid", inspectionid}};
         std::string gone = std::string("update inspection_object set delete_dt=") + kDbNow +
                            ",local_status=2 where inspectionid=@inspectionid";
-        if (!given.empty()) {
+        // An item without an id names no row; bound, it would make the "not in" test unknown
+        // for every row and keep all of them.
+        if (std::any_of(given.begin(), given.end(), [](const std::optional<int32_t>& id) { return id.has_value(); })) {
             std::string list;
             int n = 0;
             for (const std::optional<int32_t>& itemid : given) {
+                if (!itemid) continue;
                 const std::string name = "@item" + std::to_string(n++);
                 list += (list.empty() ? "" : ",") + name;
                 parameters.emplace_back(name, itemid);

@@ -169,9 +169,13 @@ TEST_F(SupersededReportSaveTest, ASavedAgainReportRevivesItsItemRowsByQorguid) {
     inspection_report report = newReport();
     Save s;
     s.items = {item(1, 1), item(2)};
+    s.templates = {template_object()};
+    s.templates[0].templateid = 7;
+    s.templates[0].itemid = 1;
     ASSERT_EQ(save(report, s), "true");
     const std::string byId = "inspectionid='" + *report.inspectionid + "'";
     const std::string guid = field("inspection_object", byId + " and itemid=1", "qorguid");
+    const std::string templateGuid = field("template_object", "templateid=7", "qorguid");
     const std::string rowid = field("inspection_object", byId + " and itemid=1", "inspobjectid");
 
     // The editor hands back item 1 as stored and drops item 2.
@@ -179,6 +183,9 @@ TEST_F(SupersededReportSaveTest, ASavedAgainReportRevivesItsItemRowsByQorguid) {
     again.items = {item(1, 0)};
     again.items[0].qorguid = guid;
     again.notes = {note(1, "Fixed on the road"), note(2, "The dropped item")};
+    again.templates = s.templates;
+    again.templates[0].qorguid = templateGuid;
+    again.templates[0].itemtype = 1;
     report.change_his = field("inspection_report", byId, "change_his");
     ASSERT_EQ(save(report, again), "true");
 
@@ -189,6 +196,11 @@ TEST_F(SupersededReportSaveTest, ASavedAgainReportRevivesItsItemRowsByQorguid) {
     EXPECT_EQ(column("select notes || '|' || inspobjectid from inspection_notes where vehicleid=101 and notes in "
                      "('Fixed on the road', 'The dropped item')"),
               std::vector<std::string>{"Fixed on the road|" + rowid});
+    EXPECT_EQ(column("select itemtype || '|' || local_status || '|' || qorguid from template_object where "
+                     "templateid=7"),
+              std::vector<std::string>{"1|2|" + templateGuid});
+    EXPECT_EQ(value("select count(*) from guid_rel where table1='template_object' and guid1='" + templateGuid + "'"),
+              "2");
     EXPECT_EQ(std::stoi(field("inspection_report", byId, "local_status")), 2);
     EXPECT_EQ(field("inspection_report", byId, "length(change_his) - length(replace(change_his, '<br/>', ''))"), "10")
         << "two history lines";
@@ -296,6 +308,14 @@ TEST_F(SupersededReportSaveTest, TheItemAndNotesSaveKeepsDeletedRowsDeleted) {
     EXPECT_EQ(field("inspection_notes", "notes='A new item'", "photos"), "NULL") << "this save writes no photos";
     EXPECT_EQ(links("inspection_object", "inspection_notes", byId), 2);
     EXPECT_EQ(links("inspection_report", "inspection_object", byId), 3 + 3);
+
+    // An item without an id among the given ones still lets the rows of items no longer given go.
+    inspection_object noId = item(1);
+    noId.itemid.reset();
+    EXPECT_TRUE(Q::SaveInspectionObjectandNotes(id, {item(1), noId}, {}));
+    EXPECT_EQ(column("select itemid from inspection_object where " + byId + " and itemid is not null and "
+                     "delete_dt is null"),
+              std::vector<std::string>{"1"});
 
     EXPECT_TRUE(Q::SaveInspectionObjectandNotes(id, {}, {note(4, "After all went")}));
     EXPECT_EQ(countRows("inspection_object", byId + " and delete_dt is null"), 0);
