@@ -235,7 +235,7 @@ void UnDestoryWrapper::packAndUpload(const std::string& archiveName, const Probl
         if (!emptyFolder(temp) || !emptyFolder(upload)) throw std::runtime_error("cannot empty temp and upload");
         const std::string log = FileTool::GetDirPath("Log") + "/" + logName;
         std::error_code noLog;
-        if (!ending.databaseWithoutLog || fs::exists(log, noLog))
+        if (!ending.databaseWithoutLog || fs::is_regular_file(log, noLog))
             fs::copy_file(log, temp + "/" + logName, fs::copy_options::overwrite_existing);
         else
             FileTool::FileLog("no log today: the archive holds the database alone", VarnuEnum::LogLevel::Info);

@@ -136,7 +136,7 @@ void PasswordSettingControl::OnSave() {
 
 void PasswordSettingControl::uploaded(int result, const std::string& password) {
     HideLoading();
-    if (result != 0) {
+    if (result != 0 || !UserRowSave::rowUploaded(_user ? _user->faccount : std::nullopt)) {
         alert(kSaveFailed, true);
         return;
     }

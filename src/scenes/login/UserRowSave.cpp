@@ -30,6 +30,11 @@ bool updateColumns(t_user& row, const t_user& before, std::string_view columns, 
     return false;
 }
 
+bool rowUploaded(const std::optional<std::string>& account) {
+    return QorSqliteTool::getCountTable("t_user", "faccount=@faccount and local_status=2",
+                                        {{"@faccount", account.value_or("")}}) == 0;
+}
+
 std::string trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return "";

@@ -21,6 +21,11 @@ std::shared_ptr<t_user> userFromParam(const std::any& value);
 // parameters. When it fails, `row` gets `before` back and false is the answer.
 bool updateColumns(t_user& row, const t_user& before, std::string_view columns, const std::string& logTag);
 
+// Whether the user's row has reached the server: the upload pass answers 0 once it has run,
+// also when the server did not store what it sent (offline, a refused request), so the row's
+// own upload mark tells.
+bool rowUploaded(const std::optional<std::string>& account);
+
 // Trims the blank character (only it) from both ends.
 std::string trimBlanks(std::string_view text);
 

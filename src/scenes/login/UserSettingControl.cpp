@@ -257,7 +257,7 @@ void UserSettingControl::OnSave() {
         UserSettingControl* panel = self.get();
         if (!panel) return;
         const auto* code = std::any_cast<int>(&result);
-        if (!code || *code != 0) {
+        if (!code || *code != 0 || !UserRowSave::rowUploaded(panel->_user ? panel->_user->faccount : std::nullopt)) {
             panel->alert(kSaveFailed, true);
             return;
         }
