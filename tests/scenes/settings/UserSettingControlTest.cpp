@@ -224,7 +224,9 @@ TEST_F(UserSettingControlTest, ClearingLocalDataGoesOnOnlyAfterAnUploadThatLeftN
         EXPECT_TRUE(runUntil([&] { return toast() == c.toast; })) << toast();
         ASSERT_TRUE(waitForIdle());
         EXPECT_EQ(sqlValue("select count(*) from inspection_local where id=9999"), c.replaced ? "0" : "1");
-        if (c.replaced) EXPECT_NE(sqlValue("select count(*) from t_user"), "0") << "synchronised anew";
+        if (c.replaced) {
+            EXPECT_NE(sqlValue("select count(*) from t_user"), "0") << "synchronised anew";
+        }
         step().seconds(3);
     }
 }
