@@ -19,6 +19,7 @@
 #include "platform/Templates.h"
 #include "platform/render/Renderer.h"
 #include "scenes/login/DrawingPad.h"
+#include "scenes/login/SceneIndex.h"
 #include "scenes/login/SignaturePad.h"
 #include "scenes/login/UserRowSave.h"
 #include "widgets/CameraView.h"
@@ -58,10 +59,23 @@ std::string textOf(const std::any& value) {
 }
 
 // The main menu's share of the panel: log-out, password change and its synchronisation.
-void menuLogOut() {}
-void menuChangePassword() {}
-// Runs a full synchronisation with its result toasts; done gets its result code.
+SceneIndex* menu() {
+    UnDestoryWrapper* h = host();
+    return h ? dynamic_cast<SceneIndex*>(h->CurrentScene.get()) : nullptr;
+}
+void menuLogOut() {
+    if (SceneIndex* scene = menu()) scene->LogOut();
+}
+void menuChangePassword() {
+    if (SceneIndex* scene = menu()) scene->ChangePassword();
+}
+// The menu's full synchronisation with its result toasts (the host's on another screen); done
+// gets its result code.
 void menuSync(std::function<void(const std::string&)> done) {
+    if (SceneIndex* scene = menu()) {
+        scene->Sync(true, [done](const std::string& code) { done(code); });
+        return;
+    }
     UnDestoryWrapper* h = host();
     if (!h) {
         done("3");
