@@ -15,6 +15,7 @@
 #include "net/QorApi.h"
 #include "platform/EngineLog.h"
 #include "scenes/login/LoginTexts.h"
+#include "widgets/PhotoPanelFields.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ void SceneIndex::ViewWillBack() {
 }
 
 void SceneIndex::RegisterComponents() {
-    SceneBase::registerFields(platform::registerComponent<SceneIndex>("SceneIndex"))
+    RegisterPhotoPanelFields(SceneBase::registerFields(platform::registerComponent<SceneIndex>("SceneIndex")))
         .field("SettingBtn", &SceneIndex::SettingBtn)
         .field("CheckOutBtn", &SceneIndex::CheckOutBtn)
         .field("ReportBtn", &SceneIndex::ReportBtn)
