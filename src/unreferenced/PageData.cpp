@@ -8,35 +8,48 @@
 
 using platform::reflection::Value;
 
+std::size_t Hashtable::position(const std::string& key) const {
+    if (entries_.size() < kIndexFrom) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].first == key) return i;
+        return kNone;
+    }
+    const auto found = index_.find(key);
+    return found == index_.end() ? kNone : found->second;
+}
+
 void Hashtable::add(const std::string& key, Value value) {
     if (contains(key)) throw std::logic_error("an entry with the key \"" + key + "\" is there already");
-    index_.emplace(key, entries_.size());
     entries_.emplace_back(key, std::move(value));
+    if (entries_.size() == kIndexFrom) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+    } else if (entries_.size() > kIndexFrom) {
+        index_.emplace(key, entries_.size() - 1);
+    }
 }
 
 void Hashtable::set(const std::string& key, Value value) {
-    auto found = index_.find(key);
-    if (found != index_.end()) {
-        entries_[found->second].second = std::move(value);
+    const std::size_t at = position(key);
+    if (at != kNone) {
+        entries_[at].second = std::move(value);
         return;
     }
     add(key, std::move(value));
 }
 
 bool Hashtable::remove(const std::string& key) {
-    auto found = index_.find(key);
-    if (found == index_.end()) return false;
-    const std::size_t position = found->second;
-    index_.erase(found);
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
-    for (auto& [name, at] : index_)
-        if (at > position) --at;
+    const std::size_t at = position(key);
+    if (at == kNone) return false;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+    index_.clear();
+    if (entries_.size() >= kIndexFrom)
+        for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
     return true;
 }
 
 const Value* Hashtable::find(const std::string& key) const {
-    auto found = index_.find(key);
-    return found == index_.end() ? nullptr : &entries_[found->second].second;
+    const std::size_t at = position(key);
+    return at == kNone ? nullptr : &entries_[at].second;
 }
 
 HashtablePtr Hashtable::table(const std::string& key) const {

@@ -21,7 +21,7 @@ public:
     // Adds or replaces the entry.
     void set(const std::string& key, platform::reflection::Value value);
     bool remove(const std::string& key);
-    bool contains(const std::string& key) const { return index_.count(key) != 0; }
+    bool contains(const std::string& key) const { return position(key) != kNone; }
     // The entry's value, or nullptr when there is none.
     const platform::reflection::Value* find(const std::string& key) const;
     // The entry when it holds a table, else nullptr.
@@ -34,6 +34,11 @@ public:
     std::vector<std::string> sortedKeys() const;
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // Small tables (a row's few columns) are searched in place; larger ones keep an index.
+    static constexpr std::size_t kIndexFrom = 9;
+    std::size_t position(const std::string& key) const;
+
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t> index_;
 };

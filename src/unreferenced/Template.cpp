@@ -599,60 +599,183 @@ int Template::_IFWhereExplace(const std::map<std::string, std::string>& where) c
     return 0;
 }
 
+namespace {
+
+// The condition marks of a text while the condition step edits it. Each mark is keyed by its
+// distance from the end of the text, so an edit leaves the keys of the marks after it alone;
+// the map's order is text order. After an edit only the stretch around it is scanned again,
+// from a window before it (longer than any condition mark) until the scan meets the old
+// marks again, which gives the marks a full scan of the new text would give.
+class ConditionMarks {
+public:
+    struct Mark {
+        int type = 0;
+        std::size_t length = 0;
+        std::string info;
+    };
+    using Map = std::map<std::size_t, Mark, std::greater<>>;
+
+    explicit ConditionMarks(const std::string& text) {
+        for (const auto& match : ifMark().matches(text)) add(text.size(), match, 0);
+        for (const auto& match : endIfMark().matches(text)) add(text.size(), match, 1);
+    }
+
+    const Map& marks() const { return marks_; }
+    std::size_t starts() const { return counts_[0]; }
+    std::size_t ends() const { return counts_[1]; }
+
+    // The text from..oldTo of a text of oldSize bytes was replaced, so that it now ends at newTo.
+    void edited(const std::string& text, std::size_t oldSize, std::size_t from, std::size_t oldTo, std::size_t newTo) {
+        constexpr std::size_t kWindow = 1024;
+        const std::size_t newSize = text.size();
+        const std::size_t delta = oldSize - newSize;
+        std::vector<std::pair<std::size_t, Mark>> before;  // old index and mark
+        while (!marks_.empty() && oldSize - marks_.begin()->first < oldTo) {
+            before.emplace_back(oldSize - marks_.begin()->first, marks_.begin()->second);
+            erase(marks_.begin());
+        }
+        for (int type = 0; type < 2; ++type) {
+            std::size_t resume = 0;
+            for (const auto& [index, mark] : before) {
+                if (mark.type != type || index + kWindow > from) continue;
+                insert(newSize - index, mark);
+                resume = index + mark.length;
+            }
+            std::size_t position = std::max(resume, from + 1 > kWindow ? from + 1 - kWindow : std::size_t(0));
+            while (position > resume && (static_cast<unsigned char>(text[position]) & 0xC0) == 0x80) --position;
+            const TemplateRegex& regex = type == 0 ? ifMark() : endIfMark();
+            std::vector<TemplateRegex::Match> found;
+            bool synced = false;
+            TemplateRegex::Match match;
+            while (true) {
+                if (position >= newTo && meets(type, position + delta, oldSize, newSize - newTo)) {
+                    synced = true;
+                    break;
+                }
+                if (!regex.find(text, position, match)) break;
+                position = match.index + match.length;
+                found.push_back(std::move(match));
+            }
+            // The old marks of the stretch scanned again give way to the new ones.
+            const std::size_t lastOld = synced ? position + delta : oldSize + 1;
+            for (auto it = marks_.lower_bound(oldSize - oldTo); it != marks_.end();) {
+                if (oldSize - it->first >= lastOld) break;
+                if (it->second.type == type) it = erase(it);
+                else ++it;
+            }
+            for (const auto& m : found) add(newSize, m, type);
+        }
+    }
+
+private:
+    void add(std::size_t size, const TemplateRegex::Match& match, int type) {
+        insert(size - match.index, {type, match.length, type == 0 ? match.group("body") : std::string("${body}")});
+    }
+    void insert(std::size_t key, Mark mark) {
+        ++counts_[mark.type];
+        marks_[key] = std::move(mark);
+    }
+    Map::iterator erase(Map::iterator it) {
+        --counts_[it->second.type];
+        return marks_.erase(it);
+    }
+    // Whether the old scan of this type also searched from oldPosition: it did unless the
+    // position lies inside one of its marks. Old marks are those keyed at most oldKeys.
+    bool meets(int type, std::size_t oldPosition, std::size_t oldSize, std::size_t oldKeys) const {
+        auto it = marks_.upper_bound(oldSize - oldPosition);
+        while (it != marks_.begin()) {
+            --it;
+            if (it->first > oldKeys) break;
+            if (it->second.type != type) continue;
+            const std::size_t index = oldSize - it->first;
+            return !(index < oldPosition && oldPosition < index + it->second.length);
+        }
+        return true;
+    }
+
+    Map marks_;
+    std::size_t counts_[2] = {0, 0};
+};
+
+}  // namespace
+
 std::string Template::_TreatmentTemplateIF(const std::string& tplBody, const Hashtable& pageData, std::string& err) {
     (void)pageData;  // the value marks of the conditions were resolved by the page-level step
     err = "";
     std::string text = tplBody;
-    IfMarkTable marks = _TreatmentTemplateIFGetMark(text);
-    while (marks.size() >= 2 && marks.size() % 2 == 0) {
-        std::size_t starts = 0;
-        for (const auto& [key, mark] : marks)
-            if (mark.Type == 0) ++starts;
-        const std::size_t ends = marks.size() - starts;
-        if (starts > ends) {
+    ConditionMarks scan(text);
+    while (scan.marks().size() >= 2 && scan.marks().size() % 2 == 0) {
+        if (scan.starts() > scan.ends()) {
             err = "ERR:3001 缺少结束标记 [IF] (有多余的开始标记）" + _GetIFGetMark(text);
             return err;
         }
-        if (ends > starts) {
+        if (scan.ends() > scan.starts()) {
             err = "ERR:3002 缺少开始标记 [IF] (有多余的结束标记）" + _GetIFGetMark(text);
             return err;
         }
-        text = _TreatmentTemplateIF(text, marks, err);
+        // One block: the first start mark whose next mark is an end mark.
+        auto start = scan.marks().end();
+        for (auto it = scan.marks().begin(); std::next(it) != scan.marks().end(); ++it) {
+            if (it->second.type == 0 && std::next(it)->second.type == 1) {
+                start = it;
+                break;
+            }
+        }
+        if (start == scan.marks().end()) {
+            err = "ERR:3008 标记对应错误" + _GetIFGetMark(text);
+            return err;
+        }
+        const auto end = std::next(start);
+        const int verdict = _IFBlockVerdict(start->second.info, err);
         if (!err.empty()) return err;
-        marks = _TreatmentTemplateIFGetMark(text);
+        const std::size_t oldSize = text.size();
+        const std::size_t from = oldSize - start->first;
+        const std::size_t innerFrom = from + start->second.length;
+        const std::size_t innerTo = oldSize - end->first;
+        const std::size_t oldTo = innerTo + end->second.length;
+        if (verdict == 1) {
+            text.erase(innerTo, oldTo - innerTo);
+            text.erase(from, innerFrom - from);
+        } else {
+            text.erase(from, oldTo - from);
+        }
+        scan.edited(text, oldSize, from, oldTo, from + (verdict == 1 ? innerTo - innerFrom : 0));
     }
-    if (!marks.empty()) {
+    if (!scan.marks().empty()) {
         err = "ERR:3007 缺少标记 [IF]" + _GetIFGetMark(text);
         return err;
     }
     return text;
 }
 
-std::string Template::_TreatmentTemplateIF(const std::string& tplBody, const IfMarkTable& marks, std::string& err) {
+int Template::_IFBlockVerdict(const std::string& condition, std::string& err) {
     err = "";
     _GetIFWhere();
+    TemplateRegex::Match parts;
+    if (!conditionSplit().match(condition, parts)) {
+        err = "ERR:3009 表达式错误语法 [IF " + condition + "]" + _PrintIFWhere();
+        return 0;
+    }
+    if (!_HtIFWhere.count(parts.group("a2"))) {
+        err = "ERR:3010 无法找到表达式判定语句 [IF " + condition + "]" + _PrintIFWhere();
+        return 0;
+    }
+    const int verdict =
+        _IFWhereExplace({{"Vlaues1", parts.group("a1")}, {"Where", parts.group("a2")}, {"Vlaues2", parts.group("a3")}});
+    if (verdict == 0) err = "ERR:3011 条件表达式错误 [IF " + condition + "]" + _PrintIFWhere();
+    return verdict;
+}
+
+std::string Template::_TreatmentTemplateIF(const std::string& tplBody, const IfMarkTable& marks, std::string& err) {
+    err = "";
     std::vector<const TemplateObj::TemplateMark*> ordered;
     for (const auto& [key, mark] : marks) ordered.push_back(&mark);
     for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
         const auto& start = *ordered[i];
         const auto& end = *ordered[i + 1];
         if (start.Type != 0 || end.Type != 1) continue;
-        const std::string& condition = start.IfInfo;
-        TemplateRegex::Match parts;
-        if (!conditionSplit().match(condition, parts)) {
-            err = "ERR:3009 表达式错误语法 [IF " + condition + "]" + _PrintIFWhere();
-            return err;
-        }
-        if (!_HtIFWhere.count(parts.group("a2"))) {
-            err = "ERR:3010 无法找到表达式判定语句 [IF " + condition + "]" + _PrintIFWhere();
-            return err;
-        }
-        const int verdict =
-            _IFWhereExplace({{"Vlaues1", parts.group("a1")}, {"Where", parts.group("a2")}, {"Vlaues2", parts.group("a3")}});
-        if (verdict == 0) {
-            err = "ERR:3011 条件表达式错误 [IF " + condition + "]" + _PrintIFWhere();
-            return err;
-        }
+        const int verdict = _IFBlockVerdict(start.IfInfo, err);
+        if (!err.empty()) return err;
         const std::size_t from = static_cast<std::size_t>(start.Index);
         const std::size_t innerFrom = from + static_cast<std::size_t>(start.Length);
         const std::size_t innerTo = static_cast<std::size_t>(end.Index);

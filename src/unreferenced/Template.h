@@ -65,6 +65,8 @@ public:
     static IfMarkTable _TreatmentTemplateIFGetMark(const std::string& tplBody);
     std::string _TreatmentTemplateIF(const std::string& tplBody, const IfMarkTable& marks, std::string& err);
     void _GetIFWhere();
+    // The verdict of one condition (1 keep, 2 remove), or 0 with err set to the message.
+    int _IFBlockVerdict(const std::string& condition, std::string& err);
     // 1 true, 2 false, 0 an operand of a numeric operator that is not a number; over the
     // entries "Vlaues1", "Where" and "Vlaues2".
     int _IFWhereExplace(const std::map<std::string, std::string>& where) const;

@@ -36,6 +36,22 @@ std::size_t sequenceLength(const std::string& text, std::size_t i) {
     return length;
 }
 
+// The length of the well-formed prefix of the text.
+std::size_t validPrefix(const std::string& text) {
+    std::size_t i = 0;
+    const std::size_t size = text.size();
+    while (i < size) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = sequenceLength(text, i);
+        if (length == 0) return i;
+        i += length;
+    }
+    return size;
+}
+
 }  // namespace
 
 const std::string& TemplateRegex::Match::group(const std::string& name) const {
@@ -77,40 +93,55 @@ TemplateRegex::~TemplateRegex() {
     if (compiled_ && compiled_->code) pcre2_code_free(compiled_->code);
 }
 
+bool TemplateRegex::search(const std::string& subject, std::size_t start, void* matchData, bool checked,
+                           Match& found) const {
+    auto* data = static_cast<pcre2_match_data*>(matchData);
+    const int rc = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                               checked ? PCRE2_NO_UTF_CHECK : 0, data, nullptr);
+    if (rc == PCRE2_ERROR_NOMATCH) return false;
+    if (rc < 0) throw std::runtime_error("pattern matching failed (" + std::to_string(rc) + ")");
+    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
+    found = Match();
+    found.index = vector[0];
+    found.length = vector[1] - vector[0];
+    found.text = subject.substr(found.index, found.length);
+    for (uint32_t g = 1; g <= compiled_->groupCount; ++g) {
+        const bool took = static_cast<int>(g) < rc && vector[2 * g] != PCRE2_UNSET;
+        found.numbered.push_back(took ? subject.substr(vector[2 * g], vector[2 * g + 1] - vector[2 * g]) : "");
+    }
+    for (const auto& [name, number] : compiled_->names)
+        if (number < rc && vector[2 * number] != PCRE2_UNSET) found.groups.emplace_back(name, found.numbered[number - 1]);
+    return true;
+}
+
 std::vector<TemplateRegex::Match> TemplateRegex::matches(const std::string& input) const {
-    const std::string checked = validUtf8(input);
-    const std::string& subject = checked;
+    std::string repaired;
+    if (validPrefix(input) != input.size()) repaired = validUtf8(input);
+    const std::string& subject = repaired.empty() ? input : repaired;
     std::vector<Match> found;
     std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
         pcre2_match_data_create_from_pattern(compiled_->code, nullptr), pcre2_match_data_free);
-    PCRE2_SIZE start = 0;
-    while (start <= subject.size()) {
-        const int rc = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
-                                   start == 0 ? 0 : PCRE2_NO_UTF_CHECK, data.get(), nullptr);
-        if (rc == PCRE2_ERROR_NOMATCH) break;
-        if (rc < 0) throw std::runtime_error("pattern matching failed (" + std::to_string(rc) + ")");
-        const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
-        Match match;
-        match.index = vector[0];
-        match.length = vector[1] - vector[0];
-        match.text = subject.substr(match.index, match.length);
-        for (uint32_t g = 1; g <= compiled_->groupCount; ++g) {
-            const bool took = static_cast<int>(g) < rc && vector[2 * g] != PCRE2_UNSET;
-            match.numbered.push_back(took ? subject.substr(vector[2 * g], vector[2 * g + 1] - vector[2 * g]) : "");
-        }
-        for (const auto& [name, number] : compiled_->names)
-            if (number < rc && vector[2 * number] != PCRE2_UNSET)
-                match.groups.emplace_back(name, match.numbered[number - 1]);
-        found.push_back(std::move(match));
-        if (vector[1] > vector[0]) {
-            start = vector[1];
+    std::size_t start = 0;
+    Match match;
+    while (start <= subject.size() && search(subject, start, data.get(), true, match)) {
+        const std::size_t end = match.index + match.length;
+        if (end > match.index) {
+            start = end;
         } else {
             // An empty match: go on after the next character.
-            start = vector[1] + 1;
+            start = end + 1;
             while (start < subject.size() && (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80) ++start;
         }
+        found.push_back(std::move(match));
     }
     return found;
+}
+
+bool TemplateRegex::find(const std::string& subject, std::size_t start, Match& found) const {
+    if (start > subject.size()) return false;
+    std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
+        pcre2_match_data_create_from_pattern(compiled_->code, nullptr), pcre2_match_data_free);
+    return search(subject, start, data.get(), true, found);
 }
 
 bool TemplateRegex::match(const std::string& subject, Match& found) const {
@@ -122,7 +153,9 @@ bool TemplateRegex::match(const std::string& subject, Match& found) const {
 
 std::string TemplateRegex::replace(const std::string& input,
                                    const std::function<std::string(const Match&)>& replacement) const {
-    const std::string subject = validUtf8(input);
+    std::string repaired;
+    if (validPrefix(input) != input.size()) repaired = validUtf8(input);
+    const std::string& subject = repaired.empty() ? input : repaired;
     std::string out;
     out.reserve(subject.size());
     std::size_t done = 0;
@@ -136,12 +169,7 @@ std::string TemplateRegex::replace(const std::string& input,
 }
 
 std::string TemplateRegex::validUtf8(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t length = sequenceLength(text, i);
-        if (length == 0) break;
-        i += length;
-    }
+    std::size_t i = validPrefix(text);
     if (i == text.size()) return text;
     std::string out(text, 0, i);
     while (i < text.size()) {

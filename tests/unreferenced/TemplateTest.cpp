@@ -317,3 +317,64 @@ TEST_F(TemplateTest, VariantsBesideTheRenderRoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The condition step as the mark-up states it: the whole text scanned again after every block.
+std::string conditionsByFullScans(Template& page, std::string text) {
+    std::string err;
+    while (true) {
+        const auto marks = Template::_TreatmentTemplateIFGetMark(text);
+        if (marks.size() < 2 || marks.size() % 2 != 0) return marks.empty() ? text : "odd marks";
+        std::size_t starts = 0;
+        for (const auto& [key, mark] : marks) starts += mark.Type == 0;
+        if (starts * 2 != marks.size()) return "unequal counts";
+        text = page._TreatmentTemplateIF(text, marks, err);
+        if (!err.empty()) return err;
+    }
+}
+
+}  // namespace
+
+TEST(TemplateConditionsTest, ScanningAroundEachBlockGivesWhatFullScansGive) {
+    // Nested and side-by-side blocks with fillers; now and then half marks that can meet
+    // across a removed block, multi-byte text or a stretch longer than the window the step
+    // scans again.
+    const std::vector<std::string> conditions = {"a == a", "a == b", "b =- b", "a <> a", "1 %< 2"};
+    const std::vector<std::string> fillers = {"x", "é中\n", std::string(700, 'p'), "<!--", " END IF -->", "<!-- IF", ""};
+    Template page;
+    uint32_t seed = 12345;
+    const auto next = [&](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 16) & 0x7FFF) % below;
+    };
+    std::function<std::string(int)> blocks = [&](int depth) {
+        std::string text;
+        const uint32_t count = depth > 3 ? 0 : next(4);
+        for (uint32_t i = 0; i < count; ++i) {
+            text += next(8) == 0 ? fillers[next(static_cast<uint32_t>(fillers.size()))] : "x";
+            text += "<!-- IF " + conditions[next(static_cast<uint32_t>(conditions.size()))] + " -->" + blocks(depth + 1) +
+                    (next(2) ? "<!-- END IF -->" : "<!-- end if -->");
+        }
+        return text;
+    };
+    int compared = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::string text = blocks(0) + (next(6) == 0 ? fillers[next(static_cast<uint32_t>(fillers.size()))] : "");
+        std::string err;
+        const std::string stepped = page._TreatmentTemplateIF(text, Hashtable(), err);
+        const std::string full = conditionsByFullScans(page, text);
+        if (full == "odd marks" || full == "unequal counts") {
+            EXPECT_FALSE(err.empty()) << text;
+            continue;
+        }
+        EXPECT_EQ(stepped, full) << text;
+        if (full != text && full.rfind("ERR", 0) != 0) ++compared;
+    }
+    // Enough of the rounds edit the text without an error.
+    EXPECT_GT(compared, 60) << compared;
+    // A block whose removal joins two halves into an end mark, as a full scan finds it.
+    std::string err;
+    EXPECT_EQ(page._TreatmentTemplateIF("<!--<!-- IF a == b -->x<!-- END IF --> END IF -->", Hashtable(), err),
+              "ERR:3007 缺少标记 [IF]<br /><br />00000000000 => 结束 ***** ${body}");
+}
