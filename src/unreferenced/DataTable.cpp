@@ -15,14 +15,3 @@ void DataTable::addRow(std::vector<platform::reflection::Value> cells) {
     cells.resize(columns_.size());
     rows_.push_back(std::move(cells));
 }
-
-namespace {
-// Its one public property, for the object rule of the data conversion, which walks a data table
-// met as a member like any other object.
-const bool dataTableRegistered = [] {
-    platform::reflection::registerType<DataTable>("DataTable", "System.Data")
-        .property("TableName", [](const DataTable& table) { return table.TableName; })
-        .factory();
-    return true;
-}();
-}  // namespace

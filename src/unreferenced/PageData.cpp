@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "data/DateTime.h"
+#include "unreferenced/DataTable.h"
 
 using platform::reflection::Value;
 
@@ -89,6 +90,11 @@ std::string rowKey(std::size_t position) {
 void registerTypes() {
     static const bool done = [] {
         platform::reflection::registerType<Hashtable>("Hashtable", "System.Collections");
+        // Its one public property, for the object rule of the data conversion, which walks a data
+        // table met as a member like any other object.
+        platform::reflection::registerType<DataTable>("DataTable", "System.Data")
+            .property("TableName", [](const DataTable& table) { return table.TableName; })
+            .factory();
         platform::reflection::registerSimpleType<DateTime>(
             "DateTime", "System", [](const DateTime& time) { return time.format("yyyy-MM-dd HH:mm:ss"); });
         return true;

@@ -52,8 +52,8 @@ namespace PageData {
 const platform::reflection::Value* follow(const Hashtable& root, const std::string& path);
 // The row key of a position: 10 digits, zero-padded ("0000000002").
 std::string rowKey(std::size_t position);
-// Names Hashtable and the app's date-time for the type registry (idempotent): the date-time
-// becomes the fifteenth simple kind, written "yyyy-MM-dd HH:mm:ss".
+// Names Hashtable and DataTable and the app's date-time for the type registry (idempotent): the
+// date-time becomes the fifteenth simple kind, written "yyyy-MM-dd HH:mm:ss".
 void registerTypes();
 
 }  // namespace PageData
