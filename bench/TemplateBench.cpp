@@ -1,7 +1,9 @@
 // The HTML template renderer on a page whose repeat block has 10,000 rows of value marks,
-// against the same page with 1,000 rows. Rows are expanded from one reading of the row template
-// and the page's marks are replaced in one pass, so ten times the rows should cost about ten
-// times the time; a step that is quadratic in the rows would show as a ratio near 100.
+// against the same page with 1,000 rows (TemplateRows), and the same for rows that each hold a
+// condition (TemplateConditions). Rows are expanded from one reading of the row template, the
+// page's marks are replaced in one pass and the condition step scans again only around each
+// block, so ten times the rows should cost about ten times the time (at most 15); a step that
+// is quadratic in the rows would show as a ratio near 100.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -66,15 +68,16 @@ void render(benchmark::State& state, const char* file) {
 void renderRows(benchmark::State& state) { render(state, "units.html"); }
 void renderConditions(benchmark::State& state) { render(state, "checks.html"); }
 
+// Repetitions, whose mean is compared, steady the ratio on a busy machine.
 const bool registered = [] {
-    benchmark::RegisterBenchmark("TemplateRows/baseline:1000-rows", renderRows)->Arg(1000)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("TemplateRows/10000-rows", renderRows)->Arg(10000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TemplateRows/baseline:1000-rows", renderRows)
+        ->Arg(1000)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TemplateRows/10000-rows", renderRows)
+        ->Arg(10000)->Repetitions(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TemplateConditions/baseline:1000-rows", renderConditions)
-        ->Arg(1000)
-        ->Unit(benchmark::kMillisecond);
+        ->Arg(1000)->Repetitions(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TemplateConditions/10000-rows", renderConditions)
-        ->Arg(10000)
-        ->Unit(benchmark::kMillisecond);
+        ->Arg(10000)->Repetitions(5)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -203,9 +204,14 @@ std::string blockRows(const std::string& name, const std::string& inner, const H
     const RowPlan plan(keepEnds ? inner : withoutFirstChar(inner), keepEnds);
     const Hashtable noEntries;
     std::string joined;
-    for (const std::string& key : table->sortedKeys()) {
-        const Hashtable* row = table->find(key)->get<Hashtable>();
-        plan.render(name + "." + key, row ? *row : noEntries, joined);
+    // The rows in the order of their keys.
+    std::vector<const Hashtable::Entry*> ordered;
+    ordered.reserve(table->size());
+    for (const auto& entry : *table) ordered.push_back(&entry);
+    std::sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const auto* entry : ordered) {
+        const Hashtable* row = entry->second.get<Hashtable>();
+        plan.render(name + "." + entry->first, row ? *row : noEntries, joined);
     }
     if (!keepEnds && !joined.empty()) joined.resize(joined.size() - lastCharLength(joined));
     return joined;
@@ -624,9 +630,11 @@ public:
     std::size_t starts() const { return counts_[0]; }
     std::size_t ends() const { return counts_[1]; }
 
+    // Bytes before an edit that are scanned again: more than any condition mark can take.
+    static constexpr std::size_t kWindow = 1024;
+
     // The text from..oldTo of a text of oldSize bytes was replaced, so that it now ends at newTo.
-    void edited(const std::string& text, std::size_t oldSize, std::size_t from, std::size_t oldTo, std::size_t newTo) {
-        constexpr std::size_t kWindow = 1024;
+    void edited(std::string_view text, std::size_t oldSize, std::size_t from, std::size_t oldTo, std::size_t newTo) {
         const std::size_t newSize = text.size();
         const std::size_t delta = oldSize - newSize;
         std::vector<std::pair<std::size_t, Mark>> before;  // old index and mark
@@ -699,18 +707,55 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The text of the condition step: a finished head, which no later block reaches, and the live
+// text after it. Blocks are removed by moving the live text's beginning forward over them, so
+// that a removal costs the bytes before it in the live text, not the rest of the page.
+class ConditionText {
+public:
+    explicit ConditionText(const std::string& text) : buffer_(text) {}
+
+    std::string_view live() const { return std::string_view(buffer_).substr(begin_); }
+    std::string whole() const { return head_ + std::string(live()); }
+
+    // Removes length bytes at position of the live text.
+    void erase(std::size_t position, std::size_t length) {
+        char* data = buffer_.data() + begin_;
+        std::memmove(data + length, data, position);
+        begin_ += length;
+    }
+
+    // Moves the live text before position (a character boundary) into the head.
+    void finish(std::size_t position) {
+        head_.append(buffer_, begin_, position);
+        begin_ += position;
+        if (begin_ > buffer_.size() / 2) {
+            buffer_.erase(0, begin_);
+            begin_ = 0;
+        }
+    }
+
+private:
+    std::string head_;
+    std::string buffer_;
+    std::size_t begin_ = 0;
+};
+
+}  // namespace
+
 std::string Template::_TreatmentTemplateIF(const std::string& tplBody, const Hashtable& pageData, std::string& err) {
     (void)pageData;  // the value marks of the conditions were resolved by the page-level step
     err = "";
-    std::string text = tplBody;
-    ConditionMarks scan(text);
+    ConditionText text(tplBody);
+    ConditionMarks scan(tplBody);
     while (scan.marks().size() >= 2 && scan.marks().size() % 2 == 0) {
         if (scan.starts() > scan.ends()) {
-            err = "ERR:3001 缺少结束标记 [IF] (有多余的开始标记）" + _GetIFGetMark(text);
+            err = "ERR:3001 缺少结束标记 [IF] (有多余的开始标记）" + _GetIFGetMark(text.whole());
             return err;
         }
         if (scan.ends() > scan.starts()) {
-            err = "ERR:3002 缺少开始标记 [IF] (有多余的结束标记）" + _GetIFGetMark(text);
+            err = "ERR:3002 缺少开始标记 [IF] (有多余的结束标记）" + _GetIFGetMark(text.whole());
             return err;
         }
         // One block: the first start mark whose next mark is an end mark.
@@ -722,13 +767,13 @@ std::string Template::_TreatmentTemplateIF(const std::string& tplBody, const Has
             }
         }
         if (start == scan.marks().end()) {
-            err = "ERR:3008 标记对应错误" + _GetIFGetMark(text);
+            err = "ERR:3008 标记对应错误" + _GetIFGetMark(text.whole());
             return err;
         }
         const auto end = std::next(start);
         const int verdict = _IFBlockVerdict(start->second.info, err);
         if (!err.empty()) return err;
-        const std::size_t oldSize = text.size();
+        const std::size_t oldSize = text.live().size();
         const std::size_t from = oldSize - start->first;
         const std::size_t innerFrom = from + start->second.length;
         const std::size_t innerTo = oldSize - end->first;
@@ -739,13 +784,21 @@ std::string Template::_TreatmentTemplateIF(const std::string& tplBody, const Has
         } else {
             text.erase(from, oldTo - from);
         }
-        scan.edited(text, oldSize, from, oldTo, from + (verdict == 1 ? innerTo - innerFrom : 0));
+        scan.edited(text.live(), oldSize, from, oldTo, from + (verdict == 1 ? innerTo - innerFrom : 0));
+        // Text well before the first mark left is reached by no later block or scan.
+        const std::string_view live = text.live();
+        const std::size_t first = scan.marks().empty() ? live.size() : live.size() - scan.marks().begin()->first;
+        if (first > 2 * ConditionMarks::kWindow) {
+            std::size_t done = first - ConditionMarks::kWindow;
+            while (done > 0 && (static_cast<unsigned char>(live[done]) & 0xC0) == 0x80) --done;
+            text.finish(done);
+        }
     }
     if (!scan.marks().empty()) {
-        err = "ERR:3007 缺少标记 [IF]" + _GetIFGetMark(text);
+        err = "ERR:3007 缺少标记 [IF]" + _GetIFGetMark(text.whole());
         return err;
     }
-    return text;
+    return text.whole();
 }
 
 int Template::_IFBlockVerdict(const std::string& condition, std::string& err) {

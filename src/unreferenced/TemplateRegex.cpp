@@ -93,7 +93,7 @@ TemplateRegex::~TemplateRegex() {
     if (compiled_ && compiled_->code) pcre2_code_free(compiled_->code);
 }
 
-bool TemplateRegex::search(const std::string& subject, std::size_t start, void* matchData, bool checked,
+bool TemplateRegex::search(std::string_view subject, std::size_t start, void* matchData, bool checked,
                            Match& found) const {
     auto* data = static_cast<pcre2_match_data*>(matchData);
     const int rc = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
@@ -104,10 +104,10 @@ bool TemplateRegex::search(const std::string& subject, std::size_t start, void* 
     found = Match();
     found.index = vector[0];
     found.length = vector[1] - vector[0];
-    found.text = subject.substr(found.index, found.length);
+    found.text = std::string(subject.substr(found.index, found.length));
     for (uint32_t g = 1; g <= compiled_->groupCount; ++g) {
         const bool took = static_cast<int>(g) < rc && vector[2 * g] != PCRE2_UNSET;
-        found.numbered.push_back(took ? subject.substr(vector[2 * g], vector[2 * g + 1] - vector[2 * g]) : "");
+        found.numbered.push_back(took ? std::string(subject.substr(vector[2 * g], vector[2 * g + 1] - vector[2 * g])) : "");
     }
     for (const auto& [name, number] : compiled_->names)
         if (number < rc && vector[2 * number] != PCRE2_UNSET) found.groups.emplace_back(name, found.numbered[number - 1]);
@@ -137,7 +137,7 @@ std::vector<TemplateRegex::Match> TemplateRegex::matches(const std::string& inpu
     return found;
 }
 
-bool TemplateRegex::find(const std::string& subject, std::size_t start, Match& found) const {
+bool TemplateRegex::find(std::string_view subject, std::size_t start, Match& found) const {
     if (start > subject.size()) return false;
     std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
         pcre2_match_data_create_from_pattern(compiled_->code, nullptr), pcre2_match_data_free);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
     bool match(const std::string& subject, Match& found) const;
     // The first match that starts at or after start, in a subject that is valid UTF-8 (start on
     // a character boundary); for scans that resume in the middle of a text.
-    bool find(const std::string& subject, std::size_t start, Match& found) const;
+    bool find(std::string_view subject, std::size_t start, Match& found) const;
     // Every match replaced by what replacement makes of it.
     std::string replace(const std::string& subject, const std::function<std::string(const Match&)>& replacement) const;
 
@@ -46,6 +47,6 @@ public:
 
 private:
     struct Compiled;
-    bool search(const std::string& subject, std::size_t start, void* data, bool checked, Match& found) const;
+    bool search(std::string_view subject, std::size_t start, void* data, bool checked, Match& found) const;
     std::unique_ptr<Compiled> compiled_;
 };

@@ -341,7 +341,8 @@ TEST(TemplateConditionsTest, ScanningAroundEachBlockGivesWhatFullScansGive) {
     // across a removed block, multi-byte text or a stretch longer than the window the step
     // scans again.
     const std::vector<std::string> conditions = {"a == a", "a == b", "b =- b", "a <> a", "1 %< 2"};
-    const std::vector<std::string> fillers = {"x", "é中\n", std::string(700, 'p'), "<!--", " END IF -->", "<!-- IF", ""};
+    const std::vector<std::string> fillers = {"x",  "é中\n",       std::string(700, 'p'), std::string(2500, 'q'),
+                                              "<!--", " END IF -->", "<!-- IF",             ""};
     Template page;
     uint32_t seed = 12345;
     const auto next = [&](uint32_t below) {
@@ -352,7 +353,7 @@ TEST(TemplateConditionsTest, ScanningAroundEachBlockGivesWhatFullScansGive) {
         std::string text;
         const uint32_t count = depth > 3 ? 0 : next(4);
         for (uint32_t i = 0; i < count; ++i) {
-            text += next(8) == 0 ? fillers[next(static_cast<uint32_t>(fillers.size()))] : "x";
+            text += next(5) == 0 ? fillers[next(static_cast<uint32_t>(fillers.size()))] : "x";
             text += "<!-- IF " + conditions[next(static_cast<uint32_t>(conditions.size()))] + " -->" + blocks(depth + 1) +
                     (next(2) ? "<!-- END IF -->" : "<!-- end if -->");
         }
@@ -373,8 +374,14 @@ TEST(TemplateConditionsTest, ScanningAroundEachBlockGivesWhatFullScansGive) {
     }
     // Enough of the rounds edit the text without an error.
     EXPECT_GT(compared, 60) << compared;
-    // A block whose removal joins two halves into an end mark, as a full scan finds it.
+    // A block whose removal joins two halves into an end mark, as a full scan finds it, also
+    // far into a page and after an earlier block.
     std::string err;
+    const std::string far = std::string(3000, 'q') + "<!--<!-- IF a == a --><!-- END IF --><!-- IF a == b -->x"
+                                                     "<!-- END IF --> END IF -->";
+    EXPECT_EQ(conditionsByFullScans(page, far), "odd marks");
+    page._TreatmentTemplateIF(far, Hashtable(), err);
+    EXPECT_EQ(err, "ERR:3007 缺少标记 [IF]<br /><br />00000003000 => 结束 ***** ${body}");
     EXPECT_EQ(page._TreatmentTemplateIF("<!--<!-- IF a == b -->x<!-- END IF --> END IF -->", Hashtable(), err),
               "ERR:3007 缺少标记 [IF]<br /><br />00000000000 => 结束 ***** ${body}");
 }
