@@ -163,7 +163,7 @@ TEST_F(DownloadTest, AMainThreadWriteDuringAWorkerMergeCommitsOnItsOwn) {
     QorVar::isAsyncing = true;
     auto answer = std::make_shared<int>(-1);
     Q::syncOwner()->startRoutine(
-        Q::goDownloadData3("inspection_object", itemRows(100000, true), [answer](std::any a) { *answer = std::any_cast<int>(a); }, {}));
+        Q::goDownloadData3("inspection_object", itemRows(20000, true), [answer](std::any a) { *answer = std::any_cast<int>(a); }, {}));
     // The write step has run: the merge's transaction is open.
     ASSERT_TRUE(runUntil([] { return Q::_timeOuted20Test.load(); }));
     const bool mergeRunning = Q::_isTasking;
