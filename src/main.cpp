@@ -23,6 +23,7 @@
 #include "platform/scenario/Scenario.h"
 #include "platform/ui/UiTemplates.h"
 #include "net/QorApi.h"
+#include "scenes/login/ReportListComponents.h"
 #include "widgets/WidgetComponents.h"
 
 namespace {
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     platform::Engine engine;
     // Each layer registers its own component types after those of the layers below it.
     RegisterWidgetComponents();
+    RegisterReportListComponents();
 
     std::string error;
     for (const char* scene : kScenes)
