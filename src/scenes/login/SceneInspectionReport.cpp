@@ -239,7 +239,9 @@ void SceneInspectionReport::_requestData(std::optional<int> unitId, const std::s
     const platform::Weak<SceneInspectionReport> self(this);
     UiTool::RunMethodAsync(QorVar::unDestoryWrapper, [self, unitId, generation] {
         SceneInspectionReport* scene = self.get();
-        if (!scene) {
+        // A later load was asked for meanwhile: it reads and shows the rows; this one only gives
+        // back its spinner count.
+        if (!scene || generation != scene->loadGeneration_) {
             UnDestoryWrapper::HideLoading(false);
             return;
         }
