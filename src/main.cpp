@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "AppComponents.h"
 #include "data/AppConfig.h"
 #include "data/FileTool.h"
 #include "ScenarioHooks.h"
@@ -23,7 +24,6 @@
 #include "platform/scenario/Scenario.h"
 #include "platform/ui/UiTemplates.h"
 #include "net/QorApi.h"
-#include "scenes/login/ReportListComponents.h"
 #include "widgets/WidgetComponents.h"
 
 namespace {
@@ -123,8 +123,7 @@ int main(int argc, char** argv) {
     platform::setConsoleEcho(true);
     platform::Engine engine;
     // Each layer registers its own component types after those of the layers below it.
-    RegisterWidgetComponents();
-    RegisterReportListComponents();
+    RegisterAppComponents();
 
     std::string error;
     for (const char* scene : kScenes)

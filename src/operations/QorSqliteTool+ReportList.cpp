@@ -43,4 +43,12 @@ bool confirmRepairLinks(const std::vector<std::string>& inspobjectids, const std
     return updateDataToSqliteDB(sql, "_confimReportRepair", parameters);
 }
 
+int countRepairLinksToUpload(const std::vector<std::string>& inspobjectids) {
+    if (inspobjectids.empty()) return 0;
+    SqliteParameters parameters;
+    const std::string where =
+        "local_status > 0 and inspobjectid in (" + bindItemRowIds(inspobjectids, parameters) + ")";
+    return getCountTable("insp_req_obj_link", where, parameters);
+}
+
 }  // namespace QorSqliteTool

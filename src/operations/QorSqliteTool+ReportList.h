@@ -20,4 +20,8 @@ std::vector<insp_req_obj_link> getRepairLinksOfItemRows(const std::vector<std::s
 bool confirmRepairLinks(const std::vector<std::string>& inspobjectids, const std::string& account,
                         const std::string& now);
 
+// How many links of those item rows still wait for upload (local_status above 0); 0 without
+// ids or on a failed query.
+int countRepairLinksToUpload(const std::vector<std::string>& inspobjectids);
+
 }  // namespace QorSqliteTool

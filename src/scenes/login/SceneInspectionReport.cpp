@@ -442,13 +442,16 @@ void SceneInspectionReport::_confimReportRepair(const inspectionreportEx2& repor
     if (!host) return;
     ShowLoading();
     const platform::Weak<SceneInspectionReport> self(this);
-    const VeskCallBack::CallBackByOneObj uploaded = [self](std::any result) {
+    const VeskCallBack::CallBackByOneObj uploaded = [self, defective](std::any result) {
         UnDestoryWrapper::HideLoading(false);
         SceneInspectionReport* scene = self.get();
         if (!scene) return;
         int code = -1;
         if (const auto* number = std::any_cast<int>(&result)) code = *number;
-        scene->alert(code == 0 ? kConfirmSuccessText : kConfirmSyncFailedText);
+        // The upload pass answers 0 also when the server did not take the rows; then they are
+        // still marked, and the user is told the synchronisation failed.
+        const bool sent = code == 0 && QorSqliteTool::countRepairLinksToUpload(defective) == 0;
+        scene->alert(sent ? kConfirmSuccessText : kConfirmSyncFailedText);
         std::optional<int> key;
         if (scene->DeviceDropdown) key = keyOf(scene->DeviceDropdown->selectedOption());
         scene->_requestData(key, scene->dateValue());
