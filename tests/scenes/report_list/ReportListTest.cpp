@@ -493,3 +493,24 @@ TEST_F(ReportListTest, TwoQuickLoadsShowOnlyTheSecondsRows) {
         }
     EXPECT_EQ(rows().size(), 4u);
 }
+
+TEST_F(ReportListTest, AConfirmationTheDatabaseRefusesSaysSoAndSendsNothing) {
+    ASSERT_TRUE(openList());
+    ReportItem* door = rowOf("T-101", 2, RepaireStatus::ConfirmRepaire);
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(QorSqliteTool::updateDataToSqliteDB(
+        "create trigger refuse_confirm before update on insp_req_obj_link begin select raise(abort, 'refused'); end",
+        "test"));
+    const size_t posts = server().log().forEndpoint("postsynchrodata").size();
+    ui().tap(*door->ConfirmRepairBtn);
+    step().frames(2);
+    ASSERT_TRUE(answerBox("Yes"));
+    step().frames(2);
+    EXPECT_EQ(toast(), SceneInspectionReport::kConfirmFailedText);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(server().log().forEndpoint("postsynchrodata").size(), posts);
+    EXPECT_EQ(sqlValue("select count(*) from insp_req_obj_link where confirm_repair = 'Y' or local_status = 2"), "1");
+    // The list is as it was.
+    EXPECT_EQ(door->RepaireStatusText->text(), "Confirm repair");
+    EXPECT_EQ(rows().size(), 4u);
+}
