@@ -3,10 +3,14 @@
 // program registers at start and the scene tests register the same way.
 #include "scenes/login/LoginScenes.h"
 #include "scenes/login/SettingsComponents.h"
+
+#include "scenes/login/ReportListComponents.h"
 #include "widgets/WidgetComponents.h"
 
 inline void RegisterAppComponents() {
     RegisterWidgetComponents();
     RegisterLoginScenes();
     RegisterSettingsComponents();
+
+    RegisterReportListComponents();
 }

@@ -129,6 +129,7 @@ TEST_F(ReportQueriesTest, TheTimeFiltersWorkOnTheDayOfTheLastChange) {
     // On T-102: the demo's report (5 days old), one created 3 days ago and changed today, one
     // changed 10, 20 and 40 days ago, and one deleted.
     const std::string demo = reportOf(102);
+    const size_t before = Q::getInspectionReport("", "3").size();
     put(std::vector<inspection_report>{report("R-today", 102, timeText(-3 * kDay), timeText(-60)),
                                        report("R-10", 102, timeText(-10 * kDay), timeText(-10 * kDay)),
                                        report("R-20", 102, timeText(-20 * kDay), timeText(-20 * kDay)),
@@ -158,7 +159,8 @@ TEST_F(ReportQueriesTest, TheTimeFiltersWorkOnTheDayOfTheLastChange) {
     EXPECT_EQ(ids(all), std::vector<std::string>{"R-today"});
     EXPECT_EQ(all[0].category, "Tractor");
     EXPECT_EQ(all[0].group, "Linehaul");
-    EXPECT_EQ(Q::getInspectionReport("", "3").size(), 8u);
+    // Whatever else the demo fleet holds: the four live ones put here came in.
+    EXPECT_EQ(Q::getInspectionReport("", "3").size(), before + 4);
 
     // The trailer list: a report carrying a trailer, the account in any letter case, 28 days.
     for (const char* id : {"R-10", "R-40"}) exec(std::string("update inspection_report set trailer1id=201 where inspectionid='") + id + "'");
