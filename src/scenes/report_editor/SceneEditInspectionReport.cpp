@@ -11,6 +11,7 @@
 #include "data/inspectionreportEx.h"
 #include "data/inspectionreportEx2.h"
 #include "host/SceneManagerTool.h"
+#include "host/SceneOpening.h"
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "host/VeskTrigger.h"
@@ -31,27 +32,11 @@ using VarnuEnum::ActionEventType;
 
 namespace {
 
-// A whole-number parameter in the forms callers hand over; none for an empty value.
-std::optional<int> paramInt(const std::any& value) {
-    if (const auto* i = std::any_cast<int>(&value)) return *i;
-    if (const auto* oi = std::any_cast<std::optional<int>>(&value)) return *oi;
-    if (const auto* l = std::any_cast<int64_t>(&value)) return static_cast<int>(*l);
-    if (const auto* s = std::any_cast<std::string>(&value)) {
-        try {
-            std::size_t used = 0;
-            const int i = std::stoi(*s, &used);
-            if (used == s->size()) return i;
-        } catch (...) {
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<double> paramDouble(const std::any& value) {
     if (const auto* d = std::any_cast<double>(&value)) return *d;
     if (const auto* od = std::any_cast<std::optional<double>>(&value)) return *od;
     if (const auto* f = std::any_cast<float>(&value)) return static_cast<double>(*f);
-    if (std::optional<int> i = paramInt(value)) return static_cast<double>(*i);
+    if (std::optional<int> i = SceneOpening::NavigationInt(value)) return static_cast<double>(*i);
     if (const auto* s = std::any_cast<std::string>(&value)) {
         try {
             std::size_t used = 0;
@@ -68,7 +53,7 @@ std::optional<std::string> paramText(const std::any& value) {
     if (const auto* s = std::any_cast<std::string>(&value)) return *s;
     if (const auto* os = std::any_cast<std::optional<std::string>>(&value)) return *os;
     if (const auto* c = std::any_cast<const char*>(&value)) return std::string(*c);
-    if (std::optional<int> i = paramInt(value)) return std::to_string(*i);
+    if (std::optional<int> i = SceneOpening::NavigationInt(value)) return std::to_string(*i);
     return std::nullopt;
 }
 
@@ -130,8 +115,9 @@ void SceneEditInspectionReport::relayoutForm() { Relayout(); }
 
 // ---- Start
 
-void SceneEditInspectionReport::start() {
-    SceneBase::start();
+// The set-up reads the database, so it waits, as every screen's start does, for the seed
+// files to be in place.
+void SceneEditInspectionReport::InitEnd() {
     InitEnd1();
     if (!built_) return;
     if (MainScrollRect)
@@ -147,16 +133,17 @@ void SceneEditInspectionReport::InitEnd1() {
     std::shared_ptr<::SceneData> data = SceneData;
     const auto received = [&data](const char* key) { return data ? data->GetReceiceData(key) : std::any(); };
     // 1. The parameters, with their defaults.
-    m_templateid = paramInt(received("templateid")).value_or(-1);
-    if (std::optional<int> unit = paramInt(received("vehicleid"))) m_vehicleid = unit;
+    m_templateid = SceneOpening::NavigationInt(received("templateid")).value_or(-1);
+    if (std::optional<int> unit = SceneOpening::NavigationInt(received("vehicleid"))) m_vehicleid = unit;
     else m_vehicleid = std::nullopt;
     m_inspectionid = paramText(received("inspectionid")).value_or("-1");
-    m_isreadonly = paramInt(received("isreadonly"));
-    m_clear = paramInt(received("clear")).value_or(-1);
-    m_noitem = paramInt(received("noitem")).value_or(-1);
+    m_isreadonly = SceneOpening::NavigationInt(received("isreadonly"));
+    m_clear = SceneOpening::NavigationInt(received("clear")).value_or(-1);
+    m_noitem = SceneOpening::NavigationInt(received("noitem")).value_or(-1);
     // 2. The pending-change store empties its per-widget states on clear 1.
     // 3. The list row wins over the two ids.
-    if (const inspectionreportEx* row = reportRow(received("inspectionreportEx"))) {
+    const std::any listRow = received("inspectionreportEx");
+    if (const inspectionreportEx* row = reportRow(listRow)) {
         m_vehicleid = row->vehicleid;
         m_inspectionid = row->inspectionid.value_or("");
     }

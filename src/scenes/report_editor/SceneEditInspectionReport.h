@@ -180,6 +180,7 @@ public:
     static constexpr const char* kTitlePrefix = "Inspection Report ";
 
     // ---- The scene and its modes
+    void InitEnd() override;
     void InitEnd1();
     void initdata(const std::string& tmpid);
     // Always false: it asks a question or leaves the scene itself.
@@ -247,9 +248,6 @@ public:
     void OnSaveComplated();
 
     static void RegisterComponents();
-
-protected:
-    void start() override;
 
 private:
     QorApi* api() const;
