@@ -386,18 +386,8 @@ bool SceneEditInspectionReport::takeReportNote(const std::string& text) {
         reportAdditionalInfo->addNotes(note);
         if (reportAdditionalInfo->local_status != 1) reportAdditionalInfo->local_status = 2;
     } else {
-        t_report_additional_info info;
-        info.inspectionid = m_inspectionid;
-        info.info = "";
-        info.ftype = 0;
-        info.edit_by = m_edit_by;
-        info.create_by = m_edit_by;
-        info.edit_dt = DateTime::now();
-        info.create_dt = info.edit_dt;
-        info.qorguid = QorVar::NewGuid();
-        info.local_status = 1;
-        info.addNotes(note);
-        reportAdditionalInfo = std::move(info);
+        reportAdditionalInfo = NewAdditionalInfo(m_inspectionid, m_edit_by);
+        reportAdditionalInfo->addNotes(note);
     }
     if (NotesText) NotesText->setText(NotesDisplayText(reportAdditionalInfo->getNotes()));
     if (NotesInput) NotesInput->setText("");

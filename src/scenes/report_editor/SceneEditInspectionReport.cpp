@@ -223,9 +223,8 @@ void SceneEditInspectionReport::initdata(const std::string& tmpid) {
     HideLoading();
 }
 
-namespace {
-
-t_report_additional_info newAdditionalInfo(const std::string& inspectionid, const std::string& account) {
+t_report_additional_info SceneEditInspectionReport::NewAdditionalInfo(const std::string& inspectionid,
+                                                                      const std::string& account) {
     t_report_additional_info info;
     info.inspectionid = inspectionid;
     info.info = "";
@@ -239,10 +238,8 @@ t_report_additional_info newAdditionalInfo(const std::string& inspectionid, cons
     return info;
 }
 
-}  // namespace
-
 void SceneEditInspectionReport::newReportDefaults() {
-    reportAdditionalInfo = newAdditionalInfo(m_id, m_edit_by);
+    reportAdditionalInfo = NewAdditionalInfo(m_id, m_edit_by);
     InitOper(m_edit_by);
     InitEmployee(m_edit_by, "");
     InitLic1(-1);
@@ -265,7 +262,7 @@ bool SceneEditInspectionReport::loadStoredReport() {
     if (reportAdditionalInfo) {
         if (NotesText) NotesText->setText(NotesDisplayText(reportAdditionalInfo->getNotes()));
     } else {
-        reportAdditionalInfo = newAdditionalInfo(m_id, m_edit_by);
+        reportAdditionalInfo = NewAdditionalInfo(m_id, m_edit_by);
     }
     if (m_isreadonly == 2 && report.driver.value_or("") != m_edit_by) {
         const std::string lower = StringUtil::ToLower(m_edit_by);

@@ -219,6 +219,8 @@ public:
     void onAddNotes();
     bool takeReportNote(const std::string& text);
     static std::string NotesDisplayText(const std::string& notes);
+    // A new report's additional-information row (created now by the account, not yet stored).
+    static t_report_additional_info NewAdditionalInfo(const std::string& inspectionid, const std::string& account);
     void onTimeInputClick();
     void onTimeDialogResult(const std::string& text);
     void onTimePicked(const std::string& text);
