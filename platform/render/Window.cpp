@@ -10,6 +10,7 @@
 #include "platform/MainThread.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/render/WindowCursor.h"
 
 namespace platform::render {
 
@@ -47,6 +48,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     w->updateScreenSize();
     screen().setSafeArea(0, 0);
     screen().setFullScreen(false);
+    installWindowCursor();
     return w;
 }
 
@@ -54,6 +56,7 @@ Window::~Window() {
     hooks_.clear();
     renderer_.reset();
     if (window_) {
+        removeWindowCursor();
         SDL_StopTextInput();
         SDL_DestroyWindow(window_);
         // SDL's video stays up for the process: quitting it unloads the X11 and D-Bus

@@ -85,6 +85,7 @@ const std::map<std::string, VerbRule>& verbs() {
         {"scene", {1, 1, "scene NAME"}},
         {"type", {2, 3, "type NODE \"TEXT\" [submit]"}},
         {"tap", {1, 1, "tap NODE"}},
+        {"hover", {1, 1, "hover NODE"}},
         {"tap-overlay", {1, 1, "tap-overlay \"TEXT\""}},
         {"toggle", {2, 2, "toggle NODE on|off"}},
         {"pick", {2, 2, "pick NODE \"OPTION\""}},
@@ -393,6 +394,8 @@ void Runner::runStep(const Step& s) {
         if (count != wholeNumber(s, a[0])) throw StepFailure{"the spinner at " + a[0], "at " + std::to_string(count)};
     } else if (s.verb == "drag") {
         ui.drag(node(a[0]), {distance(s, a[1]), distance(s, a[2])});
+    } else if (s.verb == "hover") {
+        ui.hover(node(a[0]));
     } else if (s.verb == "open-scene") {
         if (!hooks_.openScene) throw StepFailure{"scene " + a[0] + " open", "no scene hook is registered"};
         std::string error;

@@ -73,6 +73,18 @@ void UiDriver::tap(Node& node) {
     tapAt(p);
 }
 
+void UiDriver::hover(Node& node) {
+    if (!isVisible(node)) throw UiDriverError("Cannot hover over '" + node.path() + "': it is not visible");
+    const Vec2 p = node.rectTransform().screenRect().center();
+    Node* hit = UiSystem::of(node.engine()).raycast(p);
+    if (!hit)
+        throw UiDriverError("Cannot hover over '" + node.path() + "': nothing at its centre takes the pointer");
+    if (hit != &node && !hit->isDescendantOf(node))
+        throw UiDriverError("Cannot hover over '" + node.path() + "': '" + hit->path() + "' covers its centre");
+    input().moveMouse(p);
+    step_.frames(1);
+}
+
 void UiDriver::type(Node& node, std::string_view text, bool submit) {
     auto* field = node.getComponent<InputField>();
     if (!field) throw UiDriverError("'" + node.path() + "' is not an input field");

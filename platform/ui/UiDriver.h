@@ -43,6 +43,9 @@ public:
     void tap(std::string_view nameOrPath) { tap(find(nameOrPath)); }
     // A tap at a screen point, without checks.
     void tapAt(Vec2 screenPoint);
+    // Moves the mouse pointer over the element's centre without pressing (its enter and exit
+    // events go out) and runs a frame; the same checks as a tap. The pointer stays there.
+    void hover(Node& node);
     // Focuses the input field by a tap (which selects its text), types, and leaves the field
     // (end of edit), or with `submit` presses Return instead.
     void type(Node& field, std::string_view text, bool submit = false);

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "platform/Object.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Graphic.h"
+
+// Shows the hover picture of the FocusImage on the same element while it is pressed, with the
+// marked children ("normal", "sport"), and the normal picture without them on release.
+// Pictures and image are taken when the element wakes; the element's own event entries run
+// first. Without a FocusImage it changes nothing.
+class MouseDownStyle : public platform::ui::EventTrigger {
+public:
+    std::shared_ptr<platform::ui::Sprite> NormalImage;
+    std::shared_ptr<platform::ui::Sprite> HoverImage;
+    platform::Weak<platform::ui::Image> _image;
+
+    static void Register();
+
+protected:
+    void awake() override;
+    void onEvent(platform::ui::EventKind kind, platform::ui::EventData& data) override;
+
+private:
+    bool styled_ = false;
+};
