@@ -1,10 +1,12 @@
 #pragma once
 // Every component type of the app, each layer's after those of the layers below it: what the
 // program registers at start and the scene tests register the same way.
+#include "scenes/login/LoginScenes.h"
 #include "widgets/WidgetComponents.h"
 #include "scenes/report_editor/ReportEditorComponents.h"
 
 inline void RegisterAppComponents() {
     RegisterWidgetComponents();
+    RegisterLoginScenes();
     RegisterReportEditorComponents();
 }
