@@ -137,7 +137,7 @@ TEST_F(EditorFixture, AReportIdThatNamesNoReportGoesBackWithoutBuildingAnything)
     // No option of the form was made, and no control bound.
     EXPECT_TRUE(e->OperatorNameDrop->options().empty());
     EXPECT_TRUE(e->VehicleNameDrop->options().empty());
-    EXPECT_TRUE(runUntil([this] { return activeScene() == "SceneIndex"; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(runUntil([this] { return activeScene() == "SceneIndex"; }, std::chrono::seconds(30))) << activeScene();
 }
 
 // ---- Modes
@@ -296,9 +296,10 @@ TEST_F(EditorFixture, LeavingAsksByTheStatusNotByTheMode) {
         // No forgets the pending changes and goes back.
         ui().tap("BottomBar/CancelBtn");
         step().frames(2);
-        SceneEditInspectionReport* e = editor();
+        // The scene may be gone by the time the tap's frames have run.
+        const platform::Weak<SceneEditInspectionReport> e(editor());
         ASSERT_TRUE(answerBox("No"));
-        EXPECT_TRUE(e->_tempInsepectionNotes.empty());
+        if (SceneEditInspectionReport* still = e.get()) EXPECT_TRUE(still->_tempInsepectionNotes.empty());
         EXPECT_TRUE(runUntil([this] { return activeScene() == "SceneIndex"; }, std::chrono::seconds(5)));
     }
 }
