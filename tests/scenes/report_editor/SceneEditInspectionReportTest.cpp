@@ -299,7 +299,9 @@ TEST_F(EditorFixture, LeavingAsksByTheStatusNotByTheMode) {
         // The scene may be gone by the time the tap's frames have run.
         const platform::Weak<SceneEditInspectionReport> e(editor());
         ASSERT_TRUE(answerBox("No"));
-        if (SceneEditInspectionReport* still = e.get()) EXPECT_TRUE(still->_tempInsepectionNotes.empty());
+        if (SceneEditInspectionReport* still = e.get()) {
+            EXPECT_TRUE(still->_tempInsepectionNotes.empty());
+        }
         EXPECT_TRUE(runUntil([this] { return activeScene() == "SceneIndex"; }, std::chrono::seconds(5)));
     }
 }
