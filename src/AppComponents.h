@@ -6,6 +6,7 @@
 
 #include "scenes/login/ReportListComponents.h"
 #include "widgets/WidgetComponents.h"
+#include "scenes/report_editor/ReportEditorComponents.h"
 
 inline void RegisterAppComponents() {
     RegisterWidgetComponents();
@@ -13,4 +14,6 @@ inline void RegisterAppComponents() {
     RegisterSettingsComponents();
 
     RegisterReportListComponents();
+
+    RegisterReportEditorComponents();
 }

@@ -203,6 +203,23 @@ bool cameraImage(const std::string& file, std::string& error) {
     return true;
 }
 
+// The gallery a script picks its pictures from: each `gallery-image` answers the next pick.
+std::shared_ptr<platform::FakeGalleryPicker> scriptGallery;
+
+bool galleryImage(const std::string& file, std::string& error) {
+    std::shared_ptr<platform::ui::Texture> picture = platform::render::loadTextureFile(file);
+    if (!picture || picture->width() <= 0) {
+        error = "no picture could be read from " + file;
+        return false;
+    }
+    if (!scriptGallery) {
+        scriptGallery = std::make_shared<platform::FakeGalleryPicker>();
+        platform::installGalleryPicker(scriptGallery);
+    }
+    scriptGallery->answers.push_back(file);
+    return true;
+}
+
 int spinnerCount() {
     std::lock_guard lock(UnDestoryWrapper::lockLoading);
     return UnDestoryWrapper::_loadingCount;
@@ -264,6 +281,7 @@ void RegisterScenarioHooks() {
     h.serverControl = serverControl;
     h.spinnerCount = spinnerCount;
     h.cameraImage = cameraImage;
+    h.galleryImage = galleryImage;
     h.openScene = [](const std::string& name, const std::vector<std::string>& words, platform::FrameStepper& step,
                      std::string& error) {
         const auto params = SceneOpening::ParseParams(words, error);

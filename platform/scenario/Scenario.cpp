@@ -112,6 +112,7 @@ const std::map<std::string, VerbRule>& verbs() {
         {"drag", {3, 3, "drag NODE DX DY"}},
         {"pass-time", {1, 1, "pass-time T"}},
         {"camera-image", {1, 1, "camera-image FILE"}},
+        {"gallery-image", {1, 1, "gallery-image FILE"}},
         {"open-scene", {1, 64, "open-scene NAME [KEY=VALUE ...]"}},
     };
     return v;
@@ -408,6 +409,12 @@ void Runner::runStep(const Step& s) {
         if (file.is_relative() && !scriptDir_.empty()) file = std::filesystem::path(scriptDir_) / file;
         std::string error;
         if (!hooks_.cameraImage(file.string(), error)) throw StepFailure{"the camera to show " + file.string(), error};
+    } else if (s.verb == "gallery-image") {
+        if (!hooks_.galleryImage) throw StepFailure{"the gallery to offer " + a[0], "no gallery hook is registered"};
+        std::filesystem::path file(a[0]);
+        if (file.is_relative() && !scriptDir_.empty()) file = std::filesystem::path(scriptDir_) / file;
+        std::string error;
+        if (!hooks_.galleryImage(file.string(), error)) throw StepFailure{"the gallery to offer " + file.string(), error};
     } else if (s.verb == "expect-toast") {
         if (!hooks_.toasts) throw StepFailure{"toast " + quoted(a[0]), "no toast hook is registered"};
         const auto shown = hooks_.toasts();

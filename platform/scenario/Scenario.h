@@ -66,6 +66,9 @@ struct Hooks {
     // `camera-image FILE`: the camera shows this picture from now on (the next photo taken);
     // false with `error` when the file is no picture.
     std::function<bool(const std::string& file, std::string& error)> cameraImage;
+    // `gallery-image FILE`: the next pick from the gallery answers with this picture; false
+    // with `error` when the file is no picture.
+    std::function<bool(const std::string& file, std::string& error)> galleryImage;
     // `open-scene NAME [KEY=VALUE ...]`: navigates to the scene as the app does, with those
     // navigation parameters, and runs frames on `step` until it is in place and idle; false
     // with `error` when it did not get there.

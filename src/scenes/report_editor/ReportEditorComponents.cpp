@@ -1,0 +1,5 @@
+#include "scenes/report_editor/ReportEditorComponents.h"
+
+#include "scenes/report_editor/SceneEditInspectionReport.h"
+
+void RegisterReportEditorComponents() { SceneEditInspectionReport::RegisterComponents(); }

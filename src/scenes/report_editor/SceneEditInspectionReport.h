@@ -1,0 +1,269 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/VeskCallBack.h"
+#include "data/inspection_notesEx.h"
+#include "data/inspection_report2.h"
+#include "data/inspection_templateEx.h"
+#include "data/inspectionobjectEx2.h"
+#include "data/t_report_additional_info.h"
+#include "data/t_user.h"
+#include "data/trailerEx.h"
+#include "data/vehicle.h"
+#include "host/SceneBase.h"
+#include "platform/Node.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+class DatePicker;
+class QorApi;
+class VeskDropDown;
+class VeskInputField;
+
+// The report editor ("SceneEditReport"): the one screen on which a report is created,
+// continued as a draft, looked at read-only (mode 1) or amended after completion (mode 2). One
+// instance owns all editor state while the scene is loaded: the header form, the chosen units,
+// and the changes not yet saved. The checklist grid, the unit, trailer and template choice and
+// the saves add their members to this class in files of their own; where they are not there
+// yet, the members they own are the seams named below. Main thread only.
+class SceneEditInspectionReport : public SceneBase {
+public:
+    // ---- Template fields: buttons
+    platform::Node* CancelBtn = nullptr;
+    platform::Node* SaveBtn = nullptr;
+    platform::Node* SaveDraftBtn = nullptr;
+    platform::Node* CompleteNewBtn = nullptr;
+    platform::Node* AdditionalDriverBtn = nullptr;
+    platform::Node* AddItemBtn = nullptr;
+    platform::Node* CheckAllItemBtn = nullptr;
+    platform::Node* CameraBtn = nullptr;
+    platform::Node* AddNotesBtn = nullptr;
+    // ---- Section toggles and the element lists they show and hide
+    platform::ui::Toggle* ExpandToggle = nullptr;
+    platform::ui::Toggle* ExpandTralier1Toggle = nullptr;
+    platform::ui::Toggle* ExpandTralier2Toggle = nullptr;
+    std::vector<platform::Node*> ExpandItems;
+    std::vector<platform::Node*> ExpandTralier1Items;
+    std::vector<platform::Node*> ExpandTralier2Items;
+    // Never shown by a section toggle.
+    std::vector<platform::Node*> AlwaysHidenItems;
+    // Hidden in modes 1 and 2.
+    std::vector<platform::Node*> DeficiencyHidenItems;
+    // The checklist parts, hidden while the Scan type is on.
+    std::vector<platform::Node*> NormalGames;
+    // ---- Header form
+    VeskDropDown* VehicleNameDrop = nullptr;
+    VeskInputField* CompanyNameInput = nullptr;
+    VeskInputField* AddressInput = nullptr;
+    VeskDropDown* StatusDrop = nullptr;
+    platform::Node* TypeToggleGroup = nullptr;
+    platform::ui::Toggle* DefautToggle = nullptr;
+    platform::ui::Toggle* ScanToggle = nullptr;
+    platform::Node* CameraPanel = nullptr;
+    VeskInputField* CameraPathInput = nullptr;
+    platform::Node* TripToggleGroup = nullptr;
+    platform::ui::Toggle* PreTripToggle = nullptr;
+    platform::ui::Toggle* PostTripToggle = nullptr;
+    VeskInputField* OdometerInput = nullptr;
+    VeskInputField* HourInput = nullptr;
+    VeskInputField* TimeInput = nullptr;
+    platform::Node* TimeInputBar = nullptr;
+    ::DatePicker* TimeInputPicker = nullptr;
+    VeskDropDown* LocationDrop = nullptr;
+    VeskInputField* LocationInput = nullptr;
+    VeskInputField* CvipInput = nullptr;
+    VeskInputField* CvipDateInput = nullptr;
+    VeskDropDown* OperatorNameDrop = nullptr;
+    VeskDropDown* EmployeeInputDrop = nullptr;
+    VeskDropDown* InspectorDrop = nullptr;
+    // The power unit's plate, jurisdiction, height and width.
+    VeskInputField* TralierText = nullptr;
+    VeskInputField* JurText = nullptr;
+    VeskInputField* HText = nullptr;
+    VeskInputField* WText = nullptr;
+    // Trailer 1 and trailer 2: plate input, dropdown, filter list with its arrow, licence label,
+    // jurisdiction, sizes and the mask over the section toggle.
+    platform::Node* Tralier1Tf = nullptr;
+    VeskInputField* Tralier1Input = nullptr;
+    VeskDropDown* Tralier1Drop = nullptr;
+    VeskDropDown* Tralier1DropTemp = nullptr;
+    platform::Node* Tralier1DropTempArrow = nullptr;
+    platform::ui::Text* Tralier1Name = nullptr;
+    VeskInputField* Jur1Text = nullptr;
+    VeskInputField* H1Text = nullptr;
+    VeskInputField* W1Text = nullptr;
+    platform::Node* Trailer1ToggleMask = nullptr;
+    platform::Node* Tralier2Tf = nullptr;
+    VeskInputField* Tralier2Input = nullptr;
+    VeskDropDown* Tralier2Drop = nullptr;
+    VeskDropDown* Tralier2DropTemp = nullptr;
+    platform::Node* Tralier2DropTempArrow = nullptr;
+    platform::ui::Text* Tralier2Name = nullptr;
+    VeskInputField* Jur2Text = nullptr;
+    VeskInputField* H2Text = nullptr;
+    VeskInputField* W2Text = nullptr;
+    platform::Node* Trailer2ToggleMask = nullptr;
+    VeskDropDown* TemplateDrop = nullptr;
+    // The checklist grid's parents, one per unit.
+    platform::Node* TractorTable = nullptr;
+    platform::Node* Trailer1Table = nullptr;
+    platform::Node* Trailer2Table = nullptr;
+    // The defect summary: no defects, minor, major.
+    platform::ui::Toggle* DefectToggle = nullptr;
+    platform::ui::Toggle* MinorToggle = nullptr;
+    platform::ui::Toggle* MajorToggle = nullptr;
+    platform::Node* DangerTipsText = nullptr;
+    platform::Node* HistoryPanel = nullptr;
+    // The report's change history and its notes; both show their text as typed (no mark-up).
+    platform::ui::Text* HistoryText = nullptr;
+    platform::ui::Image* CameraImage = nullptr;
+    platform::Node* ItemsDivContainer = nullptr;
+    platform::Node* ItemsRoot = nullptr;
+    platform::Node* AddNotesBar = nullptr;
+    VeskInputField* NotesInput = nullptr;
+    platform::ui::Text* NotesText = nullptr;
+    // The spacer under the inspection-time calendar.
+    platform::Node* pickerBottomHelper = nullptr;
+
+    // ---- Editor state
+    std::string m_driver;
+    std::optional<int> m_templateid = -1;
+    std::optional<int> m_vehicleidNote;
+    std::optional<int> m_clear;
+    std::string m_inspectionid = "-1";
+    std::optional<int> m_isreadonly;
+    std::optional<int> m_noitem = -1;
+    std::string m_edit_by;
+    std::string m_id = "-1";
+    std::vector<trailerEx> licdata1, licdata2;
+    std::optional<double> oldHour = 0.0, oldOdometer = 0.0;
+    std::vector<inspectionobjectEx2> _tractorTruckList;
+    std::vector<inspectionobjectEx2> _tractorTruckListByInspection;
+    std::vector<inspectionobjectEx2> _trailer1InspectionItemList, _trailer2InspectionItemList;
+    std::vector<std::optional<int>> _curtemplateitemids, _trailer1itemids, _trailer2itemids;
+    int m_tractoritem_count = 0, m_traileritem_count = 0;
+    int m_tractoritem_enroute_count = 0, m_traileritem_enroute_count = 0;
+    std::string m_maintitle;
+    std::vector<t_user> m_alloperinfo;
+    std::optional<double> m_odometer, m_hour;
+    std::optional<std::string> m_location;
+    std::optional<int> m_vehicleid = -1;
+    std::optional<int> m_vehicleid1 = -1, m_vehicleid2 = -1;
+    bool _initEnd = false;
+    bool _isOpeningDrop = false;
+    std::optional<t_report_additional_info> reportAdditionalInfo;
+    std::vector<std::optional<int>> trailerids;
+    int m_hasopenitem = 0;
+    int _reportType = 0;
+    std::vector<std::string> _localVehicleIds;
+    std::vector<vehicle> _localVehicles;
+    std::vector<inspection_notesEx> _tempInsepectionNotes;
+    std::vector<inspectionobjectEx2> _tempInsepectionItems;
+    std::optional<inspection_templateEx> _truckTemplate, _trailer1Template, _trailer2Template;
+
+    // ---- Texts of this screen
+    static constexpr const char* kDraftText = "Draft";
+    static constexpr const char* kCompletedText = "Completed";
+    static constexpr int kStatusDraft = 1;
+    static constexpr int kStatusCompleted = 2;
+    static constexpr const char* kSaveDraftQuestion = "Do you want to save report draft before exit?";
+    static constexpr const char* kSaveQuestion = "Do you want to save report before exit?";
+    static constexpr const char* kReportNotFoundText = "Report not found.";
+    static constexpr const char* kNotesTitle = "Add Report Notes: please write a notes.";
+    static constexpr const char* kNotesEmptyText = "notes can not be null";
+    static constexpr const char* kTimeTitle = "Time of Inspection";
+    static constexpr const char* kTitlePrefix = "Inspection Report ";
+
+    // ---- The scene and its modes
+    void InitEnd() override;
+    void InitEnd1();
+    void initdata(const std::string& tmpid);
+    // Always false: it asks a question or leaves the scene itself.
+    bool beforExit() override;
+    void ClearTempData();
+    bool isNewInspection() const;
+    void inituserinfo();
+    void initTractorTableByinspectionid(const std::string& inspectionid);
+    void triggerrestore(int excludeInd);
+    // The locks of read-only (1) and amend (2) mode over the form as it stands.
+    void applyMode1();
+    void applyMode2();
+    void onExpandToggle(bool isOn);
+    void onExpandTralier1Toggle(bool isOn);
+    void onExpandTralier2Toggle(bool isOn);
+
+    // ---- The header form
+    static platform::ui::DropdownOption* getCurrentDropOption(const platform::ui::Dropdown* dropDown);
+    static std::optional<int> getCurrentDropIntKey(const platform::ui::Dropdown* dropDown);
+    static std::optional<std::string> getCurrentDropStrKey(const platform::ui::Dropdown* dropDown);
+    static std::any getCurrentDropDataKey(const platform::ui::Dropdown* dropDown);
+    static std::optional<std::string> getCurrentDropStrValue(const platform::ui::Dropdown* dropDown);
+    void InitOper(const std::string& seloper);
+    void InitEmployee(const std::string& seloper, const std::string& selemployee);
+    void InitDevices(std::optional<int> selvehicleid);
+    void InitLocation(const std::optional<std::string>& sellocation);
+    void InitAssignInspector(const std::string& selinspector);
+    void OnSelectLocation(int val);
+    void OnChangeReportType(bool isOn);
+    void OnOpenCamera();
+    void SetInspectionTimeEnabled(bool enabled);
+    void SetTrailer1Enabled(bool enabled);
+    void SetTrailer2Enabled(bool enabled);
+    // The report notes dialog, its check before it closes, and the notes as shown: the trailing
+    // "<br/>" dropped, every other one a line break.
+    void onAddNotes();
+    bool takeReportNote(const std::string& text);
+    static std::string NotesDisplayText(const std::string& notes);
+    // A new report's additional-information row (created now by the account, not yet stored).
+    static t_report_additional_info NewAdditionalInfo(const std::string& inspectionid, const std::string& account);
+    void onTimeInputClick();
+    void onTimeDialogResult(const std::string& text);
+    void onTimePicked(const std::string& text);
+    void onPickerShownOrHidden();
+    // The spacer that lets the open calendar fit inside the scrolling form.
+    static float PickerSpacerHeight(float containerHeight, float containerY, float contentHeight, float barY,
+                                    float barHeight);
+    void onCameraImageClick();
+    void loadScanPhoto(VeskCallBack::CallBackFunction loaded);
+    void onTrailerInputClick(int slot);
+    void onTrailerInputEndEdit(int slot);
+    void onTrailerFilterCancel(int slot);
+
+    // ---- Seams of the later parts: the unit choice applies the unit of VehicleNameDrop, the
+    // trailer choice fills its slots and opens the filter lists, the template choice, the grid
+    // and the saves do their work. Until they are there these do the least the form needs.
+    void InitSelectVehicle(int val);
+    void OnSelectVehicle(int val);
+    void InitLic1(std::optional<int> selid, const std::string& input_lic1 = "");
+    void InitLic2(std::optional<int> selid, const std::string& input_lic2 = "");
+    void ShowTempLic1(VeskCallBack::CallBackByOneObj callback);
+    void ShowTempLic2(VeskCallBack::CallBackByOneObj callback);
+    void onAddItem();
+    void CheckAllItem();
+    void onSave();
+    void onSaveDraft();
+    void OnSaveComplated();
+
+    static void RegisterComponents();
+
+private:
+    QorApi* api() const;
+    void bindControls();
+    void newReportDefaults();
+    bool loadStoredReport();
+    void lockUnderContent(int mode);
+    void relayoutForm();
+    platform::Node* rootNode() const;
+    void bindTrailerSlot(int slot);
+    void setTrailerSectionLabel(platform::ui::Toggle* toggle, const std::string& text);
+    platform::ui::Toggle* trailerToggle(int slot) const;
+    VeskInputField* trailerInput(int slot) const;
+    VeskDropDown* trailerDrop(int slot) const;
+    VeskDropDown* trailerDropTemp(int slot) const;
+    bool built_ = false;
+};
