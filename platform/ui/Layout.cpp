@@ -12,6 +12,11 @@
 namespace platform::ui {
 namespace {
 
+// The layout pass running now (0: none) and the last one started; main thread only.
+std::uint64_t currentPass = 0;
+std::uint64_t lastPass = 0;
+
+
 bool live(const Component* c) { return c->alive() && c->activeAndEnabled(); }
 
 template <class Get>
@@ -71,8 +76,24 @@ float layoutFlexibleSize(const Node& node, int axis) {
 void rebuildLayoutNow(Node& root) {
     VI_ASSERT_MAIN_THREAD();
     if (!root.activeInHierarchy()) return;
+    // Each axis is one pass: the groups' inputs are taken once in it (a pass started inside
+    // another, by a component laying out its own subtree, is a pass of its own).
+    const std::uint64_t outer = currentPass;
+    currentPass = ++lastPass;
     layoutAxis(root, 0);
+    currentPass = ++lastPass;
     layoutAxis(root, 1);
+    currentPass = outer;
+}
+
+LayoutGroup::Input LayoutGroup::input(int axis) const {
+    const int a = axis == 0 ? 0 : 1;
+    if (currentPass == 0) return computeInput(axis);
+    if (cachedPass_[a] != currentPass) {
+        cached_[a] = computeInput(axis);
+        cachedPass_[a] = currentPass;
+    }
+    return cached_[a];
 }
 
 Component& LayoutElement::cloneOnto(Node& target) const {
@@ -181,7 +202,7 @@ void LinearLayoutGroup::setChildrenAlongAxis(int axis) {
         }
         return;
     }
-    const Input in = computeInput(axis);
+    const Input in = input(axis);
     float pos = axis == 0 ? this->padding().left : this->padding().top;
     float perFlexible = 0;
     const float surplus = size - in.preferred;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -62,9 +63,9 @@ public:
     void setChildAlignment(TextAnchor a) { alignment_ = a; }
 
     // The group's own sizes from its children, per axis.
-    float minSize(int axis) const override { return computeInput(axis).min; }
-    float preferredSize(int axis) const override { return computeInput(axis).preferred; }
-    float flexibleSize(int axis) const override { return computeInput(axis).flexible; }
+    float minSize(int axis) const override { return input(axis).min; }
+    float preferredSize(int axis) const override { return input(axis).preferred; }
+    float flexibleSize(int axis) const override { return input(axis).flexible; }
 
     // Positions (and, where it controls them, sizes) the children on one axis.
     virtual void setChildrenAlongAxis(int axis) = 0;
@@ -78,6 +79,10 @@ protected:
         float flexible = 0;
     };
     virtual Input computeInput(int axis) const = 0;
+    // computeInput, once per axis of a layout pass (rebuildLayoutNow): every group above a
+    // nested one asks for its sizes, so without it a pass costs exponential time in the depth.
+    // Outside a pass it is computed anew each time.
+    Input input(int axis) const;
     // Where a block of `required` units (padding excluded) starts on the axis.
     float startOffset(int axis, float required) const;
     float alignmentOnAxis(int axis) const;
@@ -91,6 +96,8 @@ protected:
 private:
     RectOffset padding_;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
+    mutable Input cached_[2];
+    mutable std::uint64_t cachedPass_[2] = {0, 0};
 };
 
 // Children one after another, top to bottom or left to right. By default each child keeps its
