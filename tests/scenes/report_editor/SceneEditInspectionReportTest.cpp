@@ -174,7 +174,11 @@ TEST_F(EditorFixture, ReadOnlyLocksEveryControlButTheMainSectionToggle) {
 TEST_F(EditorFixture, AmendKeepsNotesItemTogglesAndTheEmptyTrailerSlotLive) {
     ASSERT_TRUE(signedInDirectly());
     // The lamp report carries trailer 1 and leaves trailer 2 empty.
-    ASSERT_TRUE(openEditor({{"vehicleid", 101}, {"isreadonly", 2}, {"inspectionid", reportOf(101)}, {"templateid", 1}}));
+    const std::string lamp = sqlValue(
+        "select inspectionid from inspection_report where vehicleid = 101 and trailer1id = 201 "
+        "and coalesce(trailer2id, -1) <= 0 order by inspectionid limit 1");
+    ASSERT_FALSE(lamp.empty());
+    ASSERT_TRUE(openEditor({{"vehicleid", 101}, {"isreadonly", 2}, {"inspectionid", lamp}, {"templateid", 1}}));
     SceneEditInspectionReport* e = editor();
     EXPECT_EQ(e->m_vehicleid1, std::optional<int>(201));
     EXPECT_EQ(e->m_vehicleid2, std::optional<int>(-1));
