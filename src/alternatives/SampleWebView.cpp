@@ -115,13 +115,23 @@ void SampleWebView::immediatePass() {
     const bool wasEnabled = overlay.enabled();
     platform::WebView* view = webView && webView->alive() ? webView : nullptr;
 
+    // Big enough to read and hit on a phone's pixels.
+    platform::ui::OverlayStyle buttonStyle;
+    buttonStyle.fontSize = 40;
+    buttonStyle.fontStyle = platform::ui::FontStyle::Bold;
+    buttonStyle.alignment = platform::ui::TextAnchor::MiddleCenter;
+    platform::ui::OverlayStyle fieldStyle;
+    fieldStyle.fontSize = 36;
+    fieldStyle.alignment = platform::ui::TextAnchor::MiddleLeft;
+    fieldStyle.border = {16, 16, 0, 0};
+
     overlay.setEnabled(view && view->canGoBack());
-    if (overlay.button(kBackRect, "<") && view) view->goBack();
+    if (overlay.button(kBackRect, "<", buttonStyle) && view) view->goBack();
     overlay.setEnabled(view && view->canGoForward());
-    if (overlay.button(kForwardRect, ">") && view) view->goForward();
+    if (overlay.button(kForwardRect, ">", buttonStyle) && view) view->goForward();
     overlay.setEnabled(true);
-    overlay.textField(kProgressRect, std::to_string(view ? view->progress() : 0));
-    if (overlay.button(kReopenRect, "*")) {
+    overlay.textField(kProgressRect, std::to_string(view ? view->progress() : 0), fieldStyle);
+    if (overlay.button(kReopenRect, "*", buttonStyle)) {
         platform::Node* holder = Game2DRootTf ? Game2DRootTf->findChild(kWebViewObjectName) : nullptr;
         if (holder && !holder->destroyQueued()) {
             holder->destroy();
@@ -130,7 +140,7 @@ void SampleWebView::immediatePass() {
             startRoutine(SetUp());
         }
     }
-    if (overlay.button(kCookiesRect, "c") && view) SceneHome::Console(view->getCookies(Url));
+    if (overlay.button(kCookiesRect, "c", buttonStyle) && view) SceneHome::Console(view->getCookies(Url));
     overlay.setEnabled(wasEnabled);
 }
 
