@@ -4,6 +4,11 @@
 
 #include "platform/Application.h"
 #include "platform/MainThread.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <filesystem>
 
 namespace platform {
 
@@ -53,8 +58,156 @@ void FakeGalleryPicker::pickImage(const std::string& title, const std::string& m
     if (answered) dispatchToMainThread([answered, answer] { answered(answer); });
 }
 
+namespace {
+
+std::string withoutEscapedBlanks(const std::string& path) {
+    std::string out;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path.compare(i, 3, "%20") == 0) {
+            out += ' ';
+            i += 2;
+        } else {
+            out += path[i];
+        }
+    }
+    return out;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+FakeWebView::FakeWebView(WebView& view, std::shared_ptr<Shared> shared) : view_(&view), shared_(std::move(shared)) {}
+
+void FakeWebView::later(int frames, std::function<void(WebView&)> event) { pending_.emplace_back(frames, std::move(event)); }
+
+void FakeWebView::load(const std::string& url) {
+    loads.push_back(url);
+    if (startsWith(url, "javascript:")) {
+        evaluate(url.substr(11));
+        return;
+    }
+    if (startsWith(url, kWebViewMessageScheme)) {
+        sendMessage(url.substr(std::string(kWebViewMessageScheme).size()));
+        return;
+    }
+    open(url, true);
+}
+
+void FakeWebView::open(const std::string& url, bool addToHistory) {
+    progressValue = 0;
+    later(1, [this, url](WebView& v) {
+        progressValue = 10;
+        v.reportStarted(url);
+    });
+    later(2, [this, url, addToHistory](WebView& v) {
+        if (startsWith(url, "file://") && !std::filesystem::is_regular_file(withoutEscapedBlanks(url.substr(7)))) {
+            progressValue = 100;
+            v.reportError("The page could not be found: " + url);
+            return;
+        }
+        if (addToHistory) {
+            history.resize(static_cast<std::size_t>(at + 1));
+            history.push_back(url);
+            at = static_cast<int>(history.size()) - 1;
+        }
+        progressValue = 100;
+        v.reportLoaded(url);
+    });
+}
+
+void FakeWebView::evaluate(const std::string& script) {
+    scripts.push_back(script);
+    if (script.find("'ua='") != std::string::npos || script.find("\"ua=\"") != std::string::npos) {
+        later(1, [this](WebView& v) {
+            v.reportMessage("ua=" + (v.userAgent().empty() ? shared_->browserAgent : v.userAgent()));
+        });
+    }
+}
+
+void FakeWebView::goBack() {
+    if (!canGoBack()) return;
+    --at;
+    open(history[static_cast<std::size_t>(at)], false);
+}
+
+void FakeWebView::goForward() {
+    if (!canGoForward()) return;
+    ++at;
+    open(history[static_cast<std::size_t>(at)], false);
+}
+
+std::string FakeWebView::cookies(const std::string& url) {
+    cookieRequests.push_back(url);
+    const auto it = shared_->cookies.find(url);
+    return it == shared_->cookies.end() ? "" : it->second;
+}
+
+void FakeWebView::sendMessage(const std::string& text) {
+    later(1, [text](WebView& v) { v.reportMessage(text); });
+}
+
+void FakeWebView::frame() {
+    WebView* view = view_.get();
+    if (!view) return;
+    // Events due now, in the order they were made; a handler may queue more for later frames.
+    std::vector<std::function<void(WebView&)>> due;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (--it->first <= 0) {
+            due.push_back(std::move(it->second));
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& event : due) {
+        if (!view_.get()) return;
+        event(*view);
+    }
+    if (view_.get()) drawPage(*view);
+}
+
+void FakeWebView::drawPage(WebView& view) {
+    Node* page = page_.get();
+    if (!page) {
+        page = &createNode("FakePage", &view.node());
+        page->addComponent<ui::Image>().setColor(ui::Color{0.86f, 0.86f, 0.86f, 1});
+        Node& address = createNode("Address", page);
+        RectTransform& ar = address.rectTransform();
+        ar.setAnchors({0, 0}, {1, 1});
+        ar.setOffsetMin({40, 40});
+        ar.setOffsetMax({-40, -40});
+        auto& text = address.addComponent<ui::Text>();
+        text.setFontSize(36);
+        text.setColor(ui::Color{0.2f, 0.2f, 0.2f, 1});
+        text.setAlignment(ui::TextAnchor::UpperLeft);
+        text.setRichText(false);
+        text.setRaycastTarget(false);
+        page_ = Weak<Node>(page);
+    }
+    const WebView::Area insets = view.pageInsets();
+    RectTransform& r = page->rectTransform();
+    r.setAnchors({0, 0}, {1, 1});
+    r.setOffsetMin({insets.left, insets.bottom});
+    r.setOffsetMax({-insets.right, -insets.top});
+    if (page->activeSelf() != view.visibility()) page->setActive(view.visibility());
+    if (Node* address = page->findChild("Address"))
+        if (auto* text = address->getComponent<ui::Text>()) {
+            const std::string url = currentUrl();
+            text->setText(url.empty() ? "Web page (nothing loaded)" : "Web page\n" + url);
+        }
+}
+
+std::unique_ptr<WebViewBackend> FakeWebViewEngine::create(WebView& view) {
+    ++shared->created;
+    return std::make_unique<FakeWebView>(view, shared);
+}
+
+FakeWebView* fakeWebView(const WebView* view) { return view ? dynamic_cast<FakeWebView*>(view->backend()) : nullptr; }
+
 FakePlatform::FakePlatform(RuntimePlatform kind) {
     installDeviceServices({urls, permissions, device, native, push, camera, gallery});
+    installWebViewEngine(web);
     application().reset();
     screen().reset();
     setRuntimePlatform(kind);
@@ -62,6 +215,7 @@ FakePlatform::FakePlatform(RuntimePlatform kind) {
 
 FakePlatform::~FakePlatform() {
     installDeviceServices({});
+    installWebViewEngine(nullptr);
     application().reset();
     screen().reset();
     setRuntimePlatform(RuntimePlatform::Other);

@@ -12,6 +12,7 @@
 #include "platform/DeviceServices.h"
 #include "platform/GalleryPicker.h"
 #include "platform/Paths.h"
+#include "platform/WebView.h"
 
 namespace platform {
 
@@ -122,6 +123,62 @@ public:
     std::vector<Request> requests;
 };
 
+// A page without a browser. A load starts in the next frame and is loaded (or, for a missing
+// "file://" page, fails) in the frame after; loaded pages make a history with back and
+// forward. Scripts are recorded; one that sends "ua=" is answered with the message "ua=" and
+// the user agent. "javascript:" addresses are scripts, message-scheme addresses messages. It
+// is drawn as a light grey page naming its address, so pictures of the screen show the page
+// area. A test sends what the page would with sendMessage.
+class FakeWebView final : public WebViewBackend {
+public:
+    // What every fake page of one engine shares: cookies per address, the browser's agent.
+    struct Shared {
+        std::map<std::string, std::string> cookies;
+        std::string browserAgent = "FakeWebView/1.0";
+        int created = 0;
+    };
+    FakeWebView(WebView& view, std::shared_ptr<Shared> shared);
+    void load(const std::string& url) override;
+    void evaluate(const std::string& script) override;
+    bool canGoBack() const override { return at > 0; }
+    bool canGoForward() const override { return at >= 0 && at + 1 < static_cast<int>(history.size()); }
+    void goBack() override;
+    void goForward() override;
+    int progress() const override { return progressValue; }
+    std::string cookies(const std::string& url) override;
+    void frame() override;
+
+    // The page sends a message through its bridge function (it arrives in the next frame).
+    void sendMessage(const std::string& text);
+    // The page shown now, or "".
+    std::string currentUrl() const { return at >= 0 ? history[static_cast<std::size_t>(at)] : ""; }
+
+    std::vector<std::string> loads;    // every address asked for, in order
+    std::vector<std::string> scripts;  // every script evaluated, in order
+    std::vector<std::string> cookieRequests;  // the addresses whose cookies were asked for
+    std::vector<std::string> history;
+    int at = -1;
+    int progressValue = 0;
+
+private:
+    void later(int frames, std::function<void(WebView&)> event);
+    void open(const std::string& url, bool addToHistory);
+    void drawPage(WebView& view);
+    Weak<WebView> view_;
+    std::shared_ptr<Shared> shared_;
+    std::vector<std::pair<int, std::function<void(WebView&)>>> pending_;
+    Weak<Node> page_;
+};
+
+// Makes FakeWebView pages; the test reaches one through its view: fakeWebView(view).
+class FakeWebViewEngine final : public WebViewEngine {
+public:
+    std::unique_ptr<WebViewBackend> create(WebView& view) override;
+    std::shared_ptr<FakeWebView::Shared> shared = std::make_shared<FakeWebView::Shared>();
+};
+// The fake page of a view, or null (no view, not initialised, or another backend).
+FakeWebView* fakeWebView(const WebView* view);
+
 class FakePlatform {
 public:
     // Installs the doubles, and puts application, screen and platform kind in their start state.
@@ -137,6 +194,7 @@ public:
     std::shared_ptr<FakePushClient> push = std::make_shared<FakePushClient>();
     std::shared_ptr<FakeCamera> camera = std::make_shared<FakeCamera>();
     std::shared_ptr<FakeGalleryPicker> gallery = std::make_shared<FakeGalleryPicker>();
+    std::shared_ptr<FakeWebViewEngine> web = std::make_shared<FakeWebViewEngine>();
 };
 
 }  // namespace platform

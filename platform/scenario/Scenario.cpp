@@ -18,6 +18,7 @@
 #include "platform/MainThread.h"
 #include "platform/Reachability.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Selectable.h"
@@ -87,6 +88,8 @@ const std::map<std::string, VerbRule>& verbs() {
         {"tap", {1, 1, "tap NODE"}},
         {"hover", {1, 1, "hover NODE"}},
         {"tap-overlay", {1, 1, "tap-overlay \"TEXT\""}},
+        {"overlay-tap", {1, 1, "overlay-tap \"TEXT\""}},
+        {"key", {1, 1, "key Return|Escape|Backspace|Delete|Tab|Left|Right|Up|Down|Home|End"}},
         {"toggle", {2, 2, "toggle NODE on|off"}},
         {"pick", {2, 2, "pick NODE \"OPTION\""}},
         {"frames", {1, 1, "frames N"}},
@@ -116,6 +119,18 @@ const std::map<std::string, VerbRule>& verbs() {
         {"open-scene", {1, 64, "open-scene NAME [KEY=VALUE ...]"}},
     };
     return v;
+}
+
+ui::Key keyNamed(const Step& s, const std::string& name) {
+    static const std::map<std::string, ui::Key> keys = {
+        {"Return", ui::Key::Return}, {"Escape", ui::Key::Escape}, {"Backspace", ui::Key::Backspace},
+        {"Delete", ui::Key::Delete}, {"Tab", ui::Key::Tab},       {"Left", ui::Key::Left},
+        {"Right", ui::Key::Right},   {"Up", ui::Key::Up},         {"Down", ui::Key::Down},
+        {"Home", ui::Key::Home},     {"End", ui::Key::End},
+    };
+    const auto it = keys.find(name);
+    if (it == keys.end()) throw ScriptError(s.line, "'" + name + "' is not a key name");
+    return it->second;
 }
 
 int wholeNumber(const Step& s, const std::string& text) {
@@ -180,6 +195,7 @@ void checkArgs(const Step& s) {
         distance(s, s.args[2]);
     }
     if (s.verb == "pass-time") seconds(s, s.args[0]);
+    if (s.verb == "key") keyNamed(s, s.args[0]);
     if (s.verb == "open-scene")
         for (std::size_t i = 1; i < s.args.size(); ++i)
             if (s.args[i].find('=') == std::string::npos || s.args[i][0] == '=')
@@ -310,7 +326,14 @@ void Runner::runStep(const Step& s) {
         ui.type(node(a[0]), a[1], a.size() == 3);
     } else if (s.verb == "tap") {
         ui.tap(node(a[0]));
-    } else if (s.verb == "tap-overlay") {
+    } else if (s.verb == "key") {
+        // Down in one frame, up in the next, as a key press is.
+        const ui::Key key = keyNamed(s, a[0]);
+        ui::input().pressKey(key);
+        step_.frames(1);
+        ui::input().releaseKey(key);
+        step_.frames(1);
+    } else if (s.verb == "tap-overlay" || s.verb == "overlay-tap") {
         // An immediate-mode button of the last pass, by its text as shown; the press lands in
         // the next pass, which the step runs.
         std::optional<ui::Rect> target;

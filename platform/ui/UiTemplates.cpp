@@ -2,7 +2,9 @@
 // offsets, sprites and styles.
 #include "platform/ui/UiTemplates.h"
 
+#include "platform/WebView.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/LabelFade.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace platform::ui {
@@ -115,6 +117,8 @@ std::shared_ptr<Sprite> readSprite(const TemplateValue& v) {
 }
 
 void registerComponents() {
+    LabelFade::Register();
+    WebView::Register();
     {
         auto b = registerComponent<Canvas>("Canvas");
         b.property("SortingOrder", [](Canvas& c, const TemplateValue& v) { c.setSortingOrder(convert<int>(v)); });

@@ -33,6 +33,7 @@
 #include "data/VeskCallBack.h"
 #include "platform/Component.h"
 #include "platform/Routine.h"
+#include "platform/WebView.h"
 
 // The server-API component of the persistent host (its CallApi). Its static side is the table
 // of server endpoints, one URL per request kind, rebuilt for the production, test or local
@@ -323,4 +324,18 @@ public:
     bool DelAccident(int id, const std::string& edit_by) const;
     // The earlier one-table download (getsynchrodata2), a frame from now on the host.
     static platform::Routine goDownloadTables(std::string tablename, VeskCallBack::CallBackByOneObj callBackInt);
+
+    // ---- The app side of a web page's script bridge (alternatives/QorApi+WebBridge.cpp).
+    // Only the web-view scenes call init; nothing wires page messages to the others.
+    std::string m_fileFullName;
+    bool m_fromTakePhoto = false;  // kept, not read
+    platform::Weak<platform::WebView> webView;
+    // Replaces the stored web view, flag and file name.
+    void init(platform::WebView* view, bool fromTakePhoto, const std::string& fileFullName);
+    std::string clickOnScamera() const { return m_fileFullName; }
+    // Runs the page's script function test; both arguments are ignored. Nothing before init.
+    void progress(const std::string& title, int value);
+    // Loads "file://" + url into the stored web view. Nothing before init.
+    void locUrl(const std::string& url);
+    void openPhtoto() {}
 };
