@@ -13,27 +13,20 @@
 
 #include "data/AppConfig.h"
 #include "data/QorSqliteTool.h"
+#include "host/SceneOpening.h"
 #include "host/UnDestoryWrapper.h"
 #include "net/QorApi.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/FakeServices.h"
+#include "platform/FrameStepper.h"
 #include "platform/render/Renderer.h"
 #include "platform/scenario/Scenario.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
-#include "widgets/MessageBox.h"
-#include "widgets/MessageView.h"
+#include "widgets/ShownDialogs.h"
 
 namespace {
-
-template <class T>
-std::vector<T*> liveComponents() {
-    std::vector<T*> out;
-    for (platform::Node* root : platform::Engine::current().roots())
-        for (T* c : root->getComponentsInChildren<T>()) out.push_back(c);
-    return out;
-}
 
 // A script reads the database, never writes it: the connection is read-only, so an UPDATE in
 // a script fails instead of changing the data the scenario checks.
@@ -59,35 +52,6 @@ std::optional<std::string> queryFirstValue(const std::string& sql, std::string& 
     sqlite3_finalize(st);
     sqlite3_close(db);
     return value;
-}
-
-std::vector<std::string> shownToasts() {
-    std::vector<std::string> out;
-    for (MessageView* toast : liveComponents<MessageView>())
-        if (toast->MessageText && platform::ui::isVisible(toast->node()) && platform::ui::isVisible(toast->MessageText->node()))
-            out.push_back(toast->MessageText->plainText());
-    return out;
-}
-
-// The last box opened is the one in front.
-platform::Node* messageBoxButton(const std::string& title, std::string& found) {
-    MessageBox* open = nullptr;
-    for (MessageBox* box : liveComponents<MessageBox>())
-        if (box->IsAlert()) open = box;
-    if (!open) {
-        found = "no message box is open";
-        return nullptr;
-    }
-    std::string titles;
-    const std::pair<platform::Node*, platform::ui::Text*> buttons[] = {
-        {open->SaveBtn, open->SaveBtnTitle}, {open->CacelBtn, open->CacelBtnTitle}, {open->CacelBtn1, open->CacelBtnTitle1}};
-    for (const auto& [button, label] : buttons) {
-        if (!button || !label || !platform::ui::isVisible(*button)) continue;
-        if (label->plainText() == title) return button;
-        titles += (titles.empty() ? "" : ", ") + ("\"" + label->plainText() + "\"");
-    }
-    found = "a message box with the buttons " + (titles.empty() ? std::string("(none)") : titles);
-    return nullptr;
 }
 
 // The result of the last synchronisation a script started; a run started earlier that ends
@@ -293,11 +257,16 @@ bool serverControl(const std::string& verb, const std::vector<std::string>& args
 void RegisterScenarioHooks() {
     platform::scenario::Hooks& h = platform::scenario::hooks();
     h.sqlQuery = queryFirstValue;
-    h.toasts = shownToasts;
-    h.messageBoxButton = messageBoxButton;
+    h.toasts = ShownDialogs::Toasts;
+    h.messageBoxButton = ShownDialogs::MessageBoxButton;
     h.startSync = startSync;
     h.syncResult = [] { return scriptSync.result; };
     h.serverControl = serverControl;
     h.spinnerCount = spinnerCount;
     h.cameraImage = cameraImage;
+    h.openScene = [](const std::string& name, const std::vector<std::string>& words, platform::FrameStepper& step,
+                     std::string& error) {
+        const auto params = SceneOpening::ParseParams(words, error);
+        return params && SceneOpening::OpenScene(step, name, *params, error);
+    };
 }

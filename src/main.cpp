@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "AppComponents.h"
 #include "data/AppConfig.h"
 #include "data/FileTool.h"
 #include "ScenarioHooks.h"
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
     platform::setConsoleEcho(true);
     platform::Engine engine;
     // Each layer registers its own component types after those of the layers below it.
-    RegisterWidgetComponents();
+    RegisterAppComponents();
 
     std::string error;
     for (const char* scene : kScenes)

@@ -111,6 +111,7 @@ const std::map<std::string, VerbRule>& verbs() {
         {"drag", {3, 3, "drag NODE DX DY"}},
         {"pass-time", {1, 1, "pass-time T"}},
         {"camera-image", {1, 1, "camera-image FILE"}},
+        {"open-scene", {1, 64, "open-scene NAME [KEY=VALUE ...]"}},
     };
     return v;
 }
@@ -177,6 +178,10 @@ void checkArgs(const Step& s) {
         distance(s, s.args[2]);
     }
     if (s.verb == "pass-time") seconds(s, s.args[0]);
+    if (s.verb == "open-scene")
+        for (std::size_t i = 1; i < s.args.size(); ++i)
+            if (s.args[i].find('=') == std::string::npos || s.args[i][0] == '=')
+                throw ScriptError(s.line, "a navigation parameter of open-scene is KEY=VALUE, not '" + s.args[i] + "'");
 }
 
 std::string joined(const std::vector<std::string>& texts) {
@@ -387,6 +392,11 @@ void Runner::runStep(const Step& s) {
         if (count != wholeNumber(s, a[0])) throw StepFailure{"the spinner at " + a[0], "at " + std::to_string(count)};
     } else if (s.verb == "drag") {
         ui.drag(node(a[0]), {distance(s, a[1]), distance(s, a[2])});
+    } else if (s.verb == "open-scene") {
+        if (!hooks_.openScene) throw StepFailure{"scene " + a[0] + " open", "no scene hook is registered"};
+        std::string error;
+        if (!hooks_.openScene(a[0], std::vector<std::string>(a.begin() + 1, a.end()), step_, error))
+            throw StepFailure{"scene " + a[0] + " open and idle", error};
     } else if (s.verb == "pass-time") {
         step_.passRealTime(seconds(s, a[0]));
     } else if (s.verb == "camera-image") {

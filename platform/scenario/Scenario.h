@@ -66,6 +66,12 @@ struct Hooks {
     // `camera-image FILE`: the camera shows this picture from now on (the next photo taken);
     // false with `error` when the file is no picture.
     std::function<bool(const std::string& file, std::string& error)> cameraImage;
+    // `open-scene NAME [KEY=VALUE ...]`: navigates to the scene as the app does, with those
+    // navigation parameters, and runs frames on `step` until it is in place and idle; false
+    // with `error` when it did not get there.
+    std::function<bool(const std::string& name, const std::vector<std::string>& params, FrameStepper& step,
+                       std::string& error)>
+        openScene;
 };
 // The process's hooks: the app registers its own at start-up.
 Hooks& hooks();

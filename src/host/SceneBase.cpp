@@ -80,13 +80,17 @@ void SceneBase::awake() {
         // No host could be made (its template failed, or the app is quitting): nothing is
         // copied, and the screen still starts.
         FileTool::FileLog([this] { InitEnd(); }, "InitEnd", SceneName);
+        initEndRan_ = true;
         return;
     }
     const platform::Weak<SceneBase> self(this);
     host->CopyLocalData([self] {
         // The copy may end frames later, after the scene was left: then there is nobody to start.
-        if (SceneBase* scene = self.get())
+        if (SceneBase* scene = self.get()) {
             FileTool::FileLog([scene] { scene->InitEnd(); }, "InitEnd", scene->SceneName);
+            // InitEnd may have left the scene; the object lives to the end of the frame.
+            if (SceneBase* still = self.get()) still->initEndRan_ = true;
+        }
     });
 }
 

@@ -63,6 +63,8 @@ public:
     virtual bool beforExit() { return true; }
     // The screen's own start, after the seed-file copy has ended; inside the timed log step.
     virtual void InitEnd() {}
+    // The screen's InitEnd has run (the scene tests and scripts wait for it).
+    bool InitEndRan() const { return initEndRan_; }
     // Runs on the current scene just before any Back loads its predecessor: the place to set
     // back parameters.
     virtual void ViewWillBack() {}
@@ -177,6 +179,7 @@ protected:
     void awake() override;
 
 private:
+    bool initEndRan_ = false;
     void applySafeArea();
     void exportPdfReply(const std::string& reply, const VeskCallBack::CallBackByOneObj& callback);
     void exportFailed(const std::string& toast, const VeskCallBack::CallBackByOneObj& callback);

@@ -270,4 +270,36 @@ public:
     // Replaces the content of table insp_report with one row (id 1, userId, url); the
     // password is not stored.
     static bool insertUrlInfo(const std::string& userId, const std::string& pwd, const std::string& url);
+
+    // ---- Earlier forwarders to local reads, safety incidents and accidents: nothing calls
+    // them; each passes its arguments and result straight through.
+    std::vector<struct category> initTripDepartment(const std::string& vehicleid) const;
+    std::vector<struct checklist_item_category> initTripItemCategory() const;
+    std::vector<struct trailer> initLic() const;
+    std::vector<struct config> getConfigs() const;
+    std::vector<struct t_user> initOper1() const;
+    bool hasOtherNotes(const std::string& inspobjectid, const std::string& vehicleid, const std::string& itemid) const;
+    bool hasNewNotes(const std::string& inspobjectid, const std::string& itemid) const;
+    std::optional<struct checklist_item_subcodes> getItemSubcodeInfo(const std::string& subcodeid) const;
+    std::optional<std::string> getSubcode(const std::string& subcodeid) const;
+    std::string getLastSynTime() const;
+    std::vector<struct inspectionobjectEx2> getTractorTruckByReportEx(const std::string& inspectionid) const;
+    std::vector<struct inspectionreportEx> initInspectionReport(const std::string& vehicleid,
+                                                                const std::string& timetype) const;
+    std::vector<struct driver_saftyincident> initTripSafetyIncident(const std::string& vehicleid) const;
+    std::optional<struct driver_saftyincident> initTripSafetyIncidentById(const std::string& id) const;
+    std::optional<struct driver_accident> initTripAccidentById(const std::string& id) const;
+    bool NewSafetyIncident(int type, const std::string& notes, double lat, double lng, const std::string& create_by,
+                           const std::string& edit_by, const std::string& vehicleid) const;
+    bool UpdateSafetyIncident(int id, int type, const std::string& notes, double lat, double lng,
+                              const std::string& create_by, const std::string& edit_by,
+                              const std::string& vehicleid) const;
+    // UpdateSafetyIncident under its earlier name; the two times are not used.
+    bool UpdateInspectionReport(int id, int type, const std::string& notes, double lat, double lng,
+                                const std::string& create_by, const std::string& create_dt, const std::string& edit_by,
+                                const std::string& edit_dt, const std::string& vehicleid) const;
+    bool DelSafetyIncident(int id, const std::string& edit_by) const;
+    bool DelAccident(int id, const std::string& edit_by) const;
+    // The earlier one-table download (getsynchrodata2), a frame from now on the host.
+    static platform::Routine goDownloadTables(std::string tablename, VeskCallBack::CallBackByOneObj callBackInt);
 };

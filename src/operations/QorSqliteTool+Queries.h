@@ -68,6 +68,8 @@ std::vector<inspection_object> getInspectionItem(const std::string& inspectionid
 // The live item rows of a report with their checklist and template items, in template order,
 // itemtype folded from the checked sub-codes of the three units (else the template's, else -1).
 std::vector<inspectionobjectEx2> getTractorTruckByReportExForTrip(const std::string& inspectionid);
+// The same for several reports at once (an empty list gives no rows).
+std::vector<inspectionobjectEx2> getTractorTruckByReportsExForTrip(const std::vector<std::string>& inspectionids);
 // The empty checklist of the template for a new report on the unit, one row per item (the one
 // with the highest notes colour), each with the item's unchecked sub-codes as unit 0's defect
 // text. Empty without a unit.

@@ -360,6 +360,18 @@ std::vector<inspection_report> getInspectionReportForTrailer(const std::string& 
 // ---- Item rows of a report and the new checklist ----------------------------------------------
 
 std::vector<inspectionobjectEx2> getTractorTruckByReportExForTrip(const std::string& inspectionid) {
+    return getTractorTruckByReportsExForTrip({inspectionid});
+}
+
+std::vector<inspectionobjectEx2> getTractorTruckByReportsExForTrip(const std::vector<std::string>& inspectionids) {
+    if (inspectionids.empty()) return {};
+    SqliteParameters parameters;
+    std::string ids;
+    for (size_t i = 0; i < inspectionids.size(); ++i) {
+        const std::string name = "@inspectionid" + std::to_string(i);
+        ids += (i ? "," : "") + name;
+        parameters.emplace_back(name, inspectionids[i]);
+    }
     std::vector<inspectionobjectEx2> rows = SelectDatasFromSqliteDB<inspectionobjectEx2>(
         "select distinct c.itemid as itemid, c.name as name, c.nsc as nsc, c.trailer as trailer, "
         "t.options as options, t.itemtype as itemtype, o.status as status, o.code as code, "
@@ -372,8 +384,8 @@ std::vector<inspectionobjectEx2> getTractorTruckByReportExForTrip(const std::str
         "from checklist_item c, inspection_object o, inspection_report r "
         "left join template_object t on t.templateid = o.templateid and t.itemid = o.itemid "
         "where o.delete_dt is null and c.itemid = o.itemid and r.inspectionid = o.inspectionid "
-        "and o.inspectionid = @inspectionid order by t.listorder asc",
-        "getTractorTruckByReportExForTrip", {}, {{"@inspectionid", inspectionid}});
+        "and o.inspectionid in (" + ids + ") order by t.listorder asc",
+        "getTractorTruckByReportExForTrip", {}, parameters);
     for (auto& row : rows) {
         row.FixedOptions();
         foldItemType(row);

@@ -121,6 +121,11 @@ struct ParsedReply {
 
 bool isDownloadTable(const std::string& tablename) { return downloadTables().count(tablename) > 0; }
 
+merge_detail::JsonMerge downloadMergeOf(std::string_view tablename) {
+    const auto table = downloadTables().find(tablename);
+    return table == downloadTables().end() ? nullptr : table->second;
+}
+
 platform::Routine goDownloadTableData3(std::string downloadDataUrl, std::string tablenames,
                                        VeskCallBack::CallBackByTwoObj callBackList) {
     co_await platform::endOfFrame();

@@ -222,6 +222,8 @@ platform::Routine goDownloadData3(std::string tablename, std::string tabledata, 
                                   PickDate pickDate = PickDate::Written);
 // The tables the download merges, in their row classes.
 bool isDownloadTable(const std::string& tablename);
+// The merge of a downloaded table by its name; null for a table the download does not keep.
+merge_detail::JsonMerge downloadMergeOf(std::string_view tablename);
 
 // ---- The full run ----------------------------------------------------------------------------
 

@@ -152,15 +152,26 @@ TEST_F(ScenarioTest, TheAppsStepsGoThroughItsHooks) {
         calls.push_back("camera " + file);
         return true;
     };
+    hooks.openScene = [&](const std::string& name, const std::vector<std::string>& params, platform::FrameStepper& step,
+                          std::string& error) {
+        std::string call = "open " + name;
+        for (const auto& p : params) call += " " + p;
+        calls.push_back(call);
+        step.frames(1);
+        if (name == "Probe") return true;
+        error = "no such scene";
+        return false;
+    };
     const scenario::Result r = play(
         "scene Probe\ntype NameInput \"Ada\"\ntap GreetBtn\nwait-text Greeting \"Hello\"\nwait-visible GreetBtn\n"
         "sync autoall\nexpect-sync \"0\"\nserver-fault getsyncdate status 1 503\nserver-setting uploadTables \"[]\"\n"
         "expect-server-posts setOdometerAndHour 0\nexpect-spinner 1\npass-time 2\ndrag GreetBtn 0 -40\n"
-        "camera-image pics/a.png\n");
+        "camera-image pics/a.png\nopen-scene Probe vehicleid=101 \"note=two words\"\n");
     ASSERT_TRUE(r.ok) << r.report();
     EXPECT_EQ(calls, (std::vector<std::string>{"sync autoall", "server-fault getsyncdate status 1 503",
                                                "server-setting uploadTables []",
-                                               "expect-server-posts setOdometerAndHour 0", "camera pics/a.png"}));
+                                               "expect-server-posts setOdometerAndHour 0", "camera pics/a.png",
+                                               "open Probe vehicleid=101 note=two words"}));
 
     struct Case {
         const char* step;
@@ -171,6 +182,7 @@ TEST_F(ScenarioTest, TheAppsStepsGoThroughItsHooks) {
         {"expect-sync none", "no result", "result \"0\""},
         {"expect-server-rows vehicle \"make=Northline\" 3", "3 rows of vehicle with make=Northline", "2 such rows of 5"},
         {"expect-spinner 0", "the spinner at 0", "at 1"},
+        {"open-scene Elsewhere", "scene Elsewhere open and idle", "no such scene"},
     };
     for (const Case& c : failures) {
         const scenario::Result f = play(std::string("scene Probe\nsync full\nexpect-sync \"0\"\n") + c.step + "\n");
@@ -214,6 +226,9 @@ TEST_F(ScenarioTest, ScriptErrorsAreFoundBeforeAnythingRuns) {
         {"expect-server-posts setOdometerAndHour some\n", 1, "not a whole number"},
         {"drag GreetBtn left 3\n", 1, "not a distance"},
         {"pass-time soon\n", 1, "not a number of seconds"},
+        {"open-scene\n", 1, "expected: open-scene NAME"},
+        {"open-scene SceneTrip vehicleid\n", 1, "KEY=VALUE"},
+        {"open-scene SceneTrip =3\n", 1, "KEY=VALUE"},
     };
     for (const auto& c : cases) {
         try {

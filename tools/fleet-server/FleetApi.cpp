@@ -139,6 +139,9 @@ ApiReply FleetApi::postTableData(const std::string& body) {
 
 ApiReply FleetApi::download(const std::string& body, bool gzip, const std::map<std::string, std::string>& tableData) {
     const auto request = parse(body);
+    // The earlier one-table form (getsynchrodata2 only): one {"tablename", "pickdate"} record in,
+    // that table's rows changed since the pick date (all for null) out as a plain array.
+    if (!gzip && request && request->is_object()) return downloadOne(*request);
     if (!request || !request->is_array()) return badRequest("expected a JSON array of table requests");
     const auto served = model_.downloadTables();
     std::string out = "[";
@@ -179,6 +182,31 @@ ApiReply FleetApi::download(const std::string& body, bool gzip, const std::map<s
     ApiReply reply = text(std::move(out));
     reply.gzip = gzip;
     return reply;
+}
+
+ApiReply FleetApi::downloadOne(const Json& request) {
+    if (!request.value("tablename", Json()).is_string()) return badRequest("a table request without tablename");
+    const std::string table = request["tablename"].get<std::string>();
+    const auto served = model_.downloadTables();
+    if (std::find(served.begin(), served.end(), table) == served.end()) return text("[]");
+    const Json pickdate = request.value("pickdate", Json());
+    const std::optional<WallSeconds> since =
+        pickdate.is_string() ? parseWallTime(pickdate.get<std::string>()) : std::nullopt;
+    Json rows = Json::array();
+    for (auto& row : model_.changedRows(table, since)) {
+        // No account comes with this form, so no password hash goes out.
+        if (table == "t_user") row["fpassword"] = "";
+        rows.push_back(std::move(row));
+    }
+    return text(rows.dump());
+}
+
+ApiReply FleetApi::checkoutVehicles(const std::string& body) {
+    if (body.empty()) return badRequest("expected the account");
+    Json rows = Json::array();
+    for (auto& row : model_.rows("vehicle"))
+        if (live(row)) rows.push_back(std::move(row));
+    return text(rows.dump());
 }
 
 ApiReply FleetApi::notesHistory(const std::string& body) {

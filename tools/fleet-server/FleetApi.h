@@ -30,6 +30,10 @@ public:
     // getsynchrodata5 and getsynchrodata4 (gzip) and getsynchrodata2 (plain). tableData
     // replaces the tabledata text of the named tables (a scripted fault).
     ApiReply download(const std::string& body, bool gzip, const std::map<std::string, std::string>& tableData = {});
+    // The earlier one-table download: one record in, the table's rows as a plain array out.
+    ApiReply downloadOne(const Json& request);
+    // The earlier check-out download: the bare account in, the live vehicle rows out.
+    ApiReply checkoutVehicles(const std::string& body);
     ApiReply notesHistory(const std::string& body);
     ApiReply login(const std::string& body);
     ApiReply setOdometerAndHour(const std::string& body);

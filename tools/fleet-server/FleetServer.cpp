@@ -251,6 +251,7 @@ struct FleetServer::Impl {
             {"POST", a + "delbooking", "delbooking", body(&FleetApi::deleteBooking, api)},
             {"POST", a + "addproblem", "addproblem", body(&FleetApi::addProblem, api)},
             {"POST", a + "postcheckoutvehicles", "postcheckoutvehicles", body(&FleetApi::checkoutNotice, api)},
+            {"POST", a + "getcheckoutvehicles", "getcheckoutvehicles", body(&FleetApi::checkoutVehicles, api)},
             {"POST", a + "postattachdata", "postattachdata", upload(FileKind::Attachment)},
             {"POST", a + "postproblemattachdata", "postproblemattachdata", upload(FileKind::ProblemArchive)},
             {"GET", "/Attachments/(.+)", "Attachments", file(FileKind::Attachment)},
