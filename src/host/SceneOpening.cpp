@@ -78,10 +78,16 @@ bool OpenScene(platform::FrameStepper& step, const std::string& name, const Scen
         return scene && scene->SceneName == name && scene->InitEndRan();
     };
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    // The load is carried out at the end of the frame that asked for it.
+    // The load is carried out at the end of the frame that asked for it. The scene's
+    // components start in the frame after it arrived (what they start then must end too), so
+    // the first frame in which it is in place never counts as idle.
+    bool started = false;
     do {
         step.frames(1);
-        if (arrived() && engine.idle()) return true;
+        if (arrived()) {
+            if (started && engine.idle()) return true;
+            started = true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (std::chrono::steady_clock::now() < deadline);
     if (engine.activeSceneName() != name)

@@ -2,7 +2,6 @@
 
 #include <any>
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 
 #include "data/FileTool.h"
@@ -15,6 +14,7 @@
 #include "data/inspectionreportEx2.h"
 #include "data/t_report_additional_info.h"
 #include "host/CellBase.h"
+#include "host/SceneOpening.h"
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "host/VeskTrigger.h"
@@ -35,20 +35,6 @@ using ReportRowParts::setText;
 namespace {
 
 constexpr const char* kBreak = "<br/>";
-
-// A whole-number parameter: an int, a nullable int, a 64-bit number or a text of digits; none
-// for an empty value or anything else.
-std::optional<int> intParam(const std::any& value) {
-    if (const auto* v = std::any_cast<int>(&value)) return *v;
-    if (const auto* v = std::any_cast<std::optional<int>>(&value)) return *v;
-    if (const auto* v = std::any_cast<int64_t>(&value)) return static_cast<int>(*v);
-    if (const auto* v = std::any_cast<std::string>(&value)) {
-        int n = 0;
-        const auto [end, error] = std::from_chars(v->data(), v->data() + v->size(), n);
-        if (!v->empty() && error == std::errc() && end == v->data() + v->size()) return n;
-    }
-    return std::nullopt;
-}
 
 std::string textParam(const std::any& value) {
     if (const auto* v = std::any_cast<std::string>(&value)) return *v;
@@ -131,14 +117,14 @@ void SceneMyReport::InitEnd() {
 
 void SceneMyReport::readParameters() {
     if (!SceneData) return;
-    _templateid = intParam(SceneData->GetReceiceData("templateid"));
+    _templateid = SceneOpening::NavigationInt(SceneData->GetReceiceData("templateid"));
     _reportEx = reportParam(SceneData->GetReceiceData("inspectionreportEx"));
     if (_reportEx) {
         m_vehicleid = _reportEx->vehicleid;
         m_inspectionid = _reportEx->inspectionid.value_or("");
         return;
     }
-    m_vehicleid = intParam(SceneData->GetReceiceData("vehicleid"));
+    m_vehicleid = SceneOpening::NavigationInt(SceneData->GetReceiceData("vehicleid"));
     m_inspectionid = textParam(SceneData->GetReceiceData("inspectionid"));
 }
 
