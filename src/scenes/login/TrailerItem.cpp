@@ -54,16 +54,19 @@ void TrailerItem::BindData(const inspectionObjectItemData& data, VeskCallBack::C
     ReportRowParts::setText(NCText, at(_data.ncs, 0, none));
     ReportRowParts::setText(ItemText, obj.name.value_or(""));
 
-    const int lic = getLicCount();
-    ReportRowParts::setActive(_trailer1objs, lic > 0);
-    ReportRowParts::setActive(_trailer2objs, lic > 1);
-    if (lic >= 1) {
+    // Each trailer's column shows while the report names that trailer, so a report that names
+    // only trailer 2 shows trailer 2's marks in trailer 2's column.
+    const bool trailer1 = !_data.tractorlic1.empty();
+    const bool trailer2 = !_data.tractorlic2.empty();
+    ReportRowParts::setActive(_trailer1objs, trailer1);
+    ReportRowParts::setActive(_trailer2objs, trailer2);
+    if (trailer1) {
         ReportRowParts::setMark(CToggleSelect1, checkedMark(obj.check1));
         ReportRowParts::setMark(DToggleSelect1, at(_data.CheckDs, 1, false));
         setToggleImage(RToggleSelect1, at(_data.repairStatuss, 1, 0));
         ReportRowParts::setText(NCText1, at(_data.ncs, 1, none));
     }
-    if (lic >= 2) {
+    if (trailer2) {
         ReportRowParts::setMark(CToggleSelect2, checkedMark(obj.check2));
         ReportRowParts::setMark(DToggleSelect2, at(_data.CheckDs, 2, false));
         setToggleImage(RToggleSelect2, at(_data.repairStatuss, 2, 0));

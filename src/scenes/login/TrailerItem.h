@@ -33,7 +33,8 @@ public:
     platform::Node* BtnNotes = nullptr;
     // The R marks' pictures: [0] noted, [1] no issue.
     std::vector<std::shared_ptr<platform::ui::Sprite>> ToggleImages;
-    // The elements of the trailer-1 and trailer-2 columns.
+    // The elements of the trailer-1 and trailer-2 columns, shown while the report names that
+    // trailer; a column not shown keeps what it showed before.
     std::vector<platform::Node*> _trailer1objs;
     std::vector<platform::Node*> _trailer2objs;
 
