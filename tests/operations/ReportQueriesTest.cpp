@@ -158,7 +158,8 @@ TEST_F(ReportQueriesTest, TheTimeFiltersWorkOnTheDayOfTheLastChange) {
     EXPECT_EQ(ids(all), std::vector<std::string>{"R-today"});
     EXPECT_EQ(all[0].category, "Tractor");
     EXPECT_EQ(all[0].group, "Linehaul");
-    EXPECT_EQ(Q::getInspectionReport("", "3").size(), 8u);
+    // The seven demo reports and the four above.
+    EXPECT_EQ(Q::getInspectionReport("", "3").size(), 11u);
 
     // The trailer list: a report carrying a trailer, the account in any letter case, 28 days.
     for (const char* id : {"R-10", "R-40"}) exec(std::string("update inspection_report set trailer1id=201 where inspectionid='") + id + "'");
