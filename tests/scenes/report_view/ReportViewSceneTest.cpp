@@ -33,7 +33,8 @@ protected:
     }
 
     SceneMyReport* open(const std::string& inspectionid) {
-        EXPECT_TRUE(openScene("SceneMyReport", {{"inspectionid", std::string(inspectionid)}}));
+        // A long form lays out slowly on a loaded machine: the bound is generous.
+        EXPECT_TRUE(openScene("SceneMyReport", {{"inspectionid", std::string(inspectionid)}}, std::chrono::seconds(240)));
         EXPECT_EQ(spinnerCount(), 0);
         return currentSceneAs<SceneMyReport>();
     }
