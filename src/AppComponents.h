@@ -5,6 +5,8 @@
 #include "scenes/login/ReportListComponents.h"
 #include "scenes/login/SettingsComponents.h"
 #include "scenes/report_editor/ReportEditorComponents.h"
+
+#include "scenes/login/ReportViewComponents.h"
 #include "widgets/WidgetComponents.h"
 
 inline void RegisterAppComponents() {
@@ -13,4 +15,6 @@ inline void RegisterAppComponents() {
     RegisterSettingsComponents();
     RegisterReportListComponents();
     RegisterReportEditorComponents();
+
+    RegisterReportViewComponents();
 }

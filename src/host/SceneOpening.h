@@ -34,7 +34,8 @@ void Navigate(const std::string& name, const SceneData::Params& params);
 // Navigate, then runs frames (a millisecond
 // of real time apart, as replies from the network need) until the scene is the active one and
 // the host's current scene, its InitEnd has run, and the engine is idle. False with `error`
-// when the scene could not be loaded or the limit passed first.
+// when the scene could not be loaded or the limit passed first. The scene's components start
+// in the frame after it arrived; what they start must have ended too.
 bool OpenScene(platform::FrameStepper& step, const std::string& name, const SceneData::Params& params,
                std::string& error, std::chrono::milliseconds limit = std::chrono::seconds(60));
 

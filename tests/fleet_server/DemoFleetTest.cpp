@@ -108,7 +108,7 @@ TEST(DemoFleetTest, DatesCountFromTheStartOfTheServersDayAndRowsReferToEachOther
                   R"(Parked at the north terminal, keys at the gate.<br/>"})");
 
         // Each photo named by a row is stored under that name.
-        const Json paper = only(model.rows("inspection_report"), "reporttype", 1);
+        const Json paper = only(model.rowsWhere("inspection_report", "vehicleid", 102), "reporttype", 1);
         EXPECT_TRUE(model.rowsWhere("inspection_object", "inspectionid", paper["inspectionid"]).empty());
         for (const Json& name : {paper["attatchment"], only(model.rows("inspection_notes"), "itemid", 14)["photos"]})
             EXPECT_TRUE(model.file(FileKind::Attachment, name.get<std::string>())) << name;

@@ -309,6 +309,8 @@ ApiReply FleetApi::getOdometerAndHour(const std::string& body) {
 }
 
 ApiReply FleetApi::exportPdf(const std::string& body) {
+    // Recorded, so tests can see whether the app asked for a report's PDF.
+    model_.recordPost("getexportedpdf", body);
     const auto id = bareNumber(body);
     std::optional<Json> report;
     if (id) {
