@@ -90,17 +90,6 @@ bool OpenScene(platform::FrameStepper& step, const std::string& name, const Scen
         step.frames(1);
         restingFrames = arrived() && engine.idle() ? restingFrames + 1 : 0;
         if (restingFrames == 2) return true;
-
-    // The load is carried out at the end of the frame that asked for it. The scene's
-    // components start in the frame after it arrived (what they start then must end too), so
-    // the first frame in which it is in place never counts as idle.
-    bool started = false;
-    do {
-        step.frames(1);
-        if (arrived()) {
-            if (started && engine.idle()) return true;
-            started = true;
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (std::chrono::steady_clock::now() < deadline);
     if (engine.activeSceneName() != name)

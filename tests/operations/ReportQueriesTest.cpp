@@ -162,9 +162,6 @@ TEST_F(ReportQueriesTest, TheTimeFiltersWorkOnTheDayOfTheLastChange) {
     // Whatever else the demo fleet holds: the four live ones put here came in.
     EXPECT_EQ(Q::getInspectionReport("", "3").size(), before + 4);
 
-    // The seven demo reports and the four above.
-    EXPECT_EQ(Q::getInspectionReport("", "3").size(), 11u);
-
     // The trailer list: a report carrying a trailer, the account in any letter case, 28 days.
     for (const char* id : {"R-10", "R-40"}) exec(std::string("update inspection_report set trailer1id=201 where inspectionid='") + id + "'");
     std::vector<std::string> trailer;
