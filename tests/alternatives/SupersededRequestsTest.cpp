@@ -122,6 +122,10 @@ TEST_F(SupersededRequestsTest, AReportIsMajorOnlyWithAnUnrepairedMajorDefect) {
 }
 
 TEST_F(SupersededRequestsTest, TheRequestLookUps) {
+    // Only the requests this test writes: the demo fleet's own of the unit aside.
+    exec("delete from request_object where requestid in (select requestid from maintenance_request "
+         "where vehicleid = 101)");
+    exec("delete from maintenance_request where vehicleid = 101");
     // A request of unit 101 with an open object for item row io-1 (template 1) and a closed one.
     maintenance_request mr;
     mr.requestid = "req-1";

@@ -410,6 +410,7 @@ TEST_F(ReportListTest, ConfirmingRepairsMarksTheLinksAndUploadsThem) {
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(links(), (std::vector<std::vector<std::string>>{{"NULL", "NULL", "admin", "0", "0"}}));
 
+    const size_t serverLinks = model().rows("insp_req_obj_link").size();
     ui().tap(*door->ConfirmRepairBtn);
     step().frames(2);
     ASSERT_TRUE(answerBox("Yes"));
@@ -419,7 +420,8 @@ TEST_F(ReportListTest, ConfirmingRepairsMarksTheLinksAndUploadsThem) {
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(std::vector<std::string>(after[0].begin(), after[0].begin() + 4),
               (std::vector<std::string>{"Y", "driver1", "driver1", "1"}));
-    EXPECT_EQ(model().rows("insp_req_obj_link").size(), 4u);
+    // The changed link replaces the server's row: no new one.
+    EXPECT_EQ(model().rows("insp_req_obj_link").size(), serverLinks);
     int confirmed = 0;
     for (const auto& row : model().rows("insp_req_obj_link"))
         if (row.value("confirm_repair", nlohmann::ordered_json()) == "Y") ++confirmed;
