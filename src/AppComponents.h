@@ -2,9 +2,11 @@
 // Every component type of the app, each layer's after those of the layers below it: what the
 // program registers at start and the scene tests register the same way.
 #include "scenes/login/LoginScenes.h"
+#include "scenes/trip/TripScenes.h"
 #include "widgets/WidgetComponents.h"
 
 inline void RegisterAppComponents() {
     RegisterWidgetComponents();
     RegisterLoginScenes();
+    RegisterTripScenes();
 }

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <charconv>
 
+#include "data/Reverser.h"
 #include "data/StringUtil.h"
+#include "operations/QorSqliteTool+Queries.h"
 #include "scenes/trip/TripTexts.h"
 
 namespace CheckOutRules {
@@ -19,12 +21,6 @@ void replaceAll(std::string& text, std::string_view key, const std::string& valu
 bool inHistory(const v_vehicleinfoEx& unit, const std::vector<v_vehicleinfoEx>& history) {
     return std::any_of(history.begin(), history.end(),
                        [&unit](const v_vehicleinfoEx& h) { return h.vehicleid == unit.vehicleid; });
-}
-
-int compareCategory(const v_vehicleinfoEx& a, const v_vehicleinfoEx& b) {
-    const std::string x = StringUtil::ToLower(a.category.value_or(""));
-    const std::string y = StringUtil::ToLower(b.category.value_or(""));
-    return x < y ? -1 : (y < x ? 1 : 0);
 }
 
 }  // namespace
@@ -77,9 +73,9 @@ void sortByName(std::vector<v_vehicleinfoEx>& units, bool descending) {
 }
 
 void sortByCategory(std::vector<v_vehicleinfoEx>& units, bool descending) {
-    std::stable_sort(units.begin(), units.end(), [descending](const v_vehicleinfoEx& a, const v_vehicleinfoEx& b) {
-        return descending ? compareCategory(b, a) < 0 : compareCategory(a, b) < 0;
-    });
+    static const Reverser<v_vehicleinfoEx> asc("category", ReverserInfo::Direction::ASC);
+    static const Reverser<v_vehicleinfoEx> desc("category", ReverserInfo::Direction::DESC);
+    std::stable_sort(units.begin(), units.end(), descending ? desc : asc);
 }
 
 void historyFirst(std::vector<v_vehicleinfoEx>& units, const std::vector<v_vehicleinfoEx>& history) {
@@ -116,6 +112,12 @@ std::string bookingQuestion(const v_vehicleinfoEx& unit, const std::string& acco
 
 std::string driverQuestion(const v_vehicleinfoEx& unit) {
     return format(TripTexts::CheckedOutBy, unit.name.value_or(""), unit.driver.value_or(""));
+}
+
+bool repairedQuestionApplies(std::optional<int> vehicleid, const std::string& account) {
+    const std::string id = vehicleid ? std::to_string(*vehicleid) : std::string();
+    return QorSqliteTool::getLastReportInfoByAccount(id, account) &&
+           !QorSqliteTool::getOpenRequestByUser(vehicleid, account).empty();
 }
 
 std::string statusWord(std::optional<int> status) {

@@ -35,7 +35,7 @@ std::vector<v_vehicleinfoEx> ownUnits(const std::vector<v_vehicleinfoEx>& units,
                                       const std::vector<v_vehicleinfoEx>& history, bool withHistory);
 
 // Sorts in place, stably: by unit number (numbers by value, then other texts, empty last in
-// both directions) or by category (case-insensitive).
+// both directions) or by category (case-insensitive, no category first ascending).
 void sortByName(std::vector<v_vehicleinfoEx>& units, bool descending);
 void sortByCategory(std::vector<v_vehicleinfoEx>& units, bool descending);
 
@@ -56,6 +56,10 @@ FirstStep firstStep(const v_vehicleinfoEx& unit);
 // The question of a booking by another account, or "" when none is asked.
 std::string bookingQuestion(const v_vehicleinfoEx& unit, const std::string& account);
 std::string driverQuestion(const v_vehicleinfoEx& unit);
+
+// An out-of-service unit asks whether it was repaired when the account completed a report on it
+// today and has an open request on it from today.
+bool repairedQuestionApplies(std::optional<int> vehicleid, const std::string& account);
 
 // A row's status word.
 std::string statusWord(std::optional<int> status);
