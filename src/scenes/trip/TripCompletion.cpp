@@ -184,6 +184,8 @@ void TripCompletion::_applayVehicleList(const std::vector<v_vehicleinfo>& units)
 // ---- The one-unit dialog
 
 void TripCompletion::callfixdialog() {
+    // No row is ticked in this dialog: the trailer sweep excludes nothing.
+    _selectVehicles.clear();
     FixDialog* dialog = fixDialog();
     if (!dialog) {
         release();
