@@ -44,7 +44,8 @@ std::optional<int> defaultVehicle(const std::optional<t_user>& user, std::option
 }
 
 std::optional<int> groupNumber(const std::optional<std::string>& fgroup) {
-    const std::string_view text = StringUtil::Trimmed(fgroup.value_or(""));
+    const std::string stored = fgroup.value_or("");
+    const std::string_view text = StringUtil::Trimmed(stored);
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
