@@ -3,10 +3,10 @@
 // program registers at start and the scene tests register the same way.
 #include "scenes/login/LoginScenes.h"
 #include "scenes/login/ReportListComponents.h"
+#include "scenes/login/ReportViewComponents.h"
 #include "scenes/login/SettingsComponents.h"
 #include "scenes/report_editor/ReportEditorComponents.h"
-
-#include "scenes/login/ReportViewComponents.h"
+#include "scenes/trip/TripScenes.h"
 #include "widgets/WidgetComponents.h"
 
 inline void RegisterAppComponents() {
@@ -14,7 +14,7 @@ inline void RegisterAppComponents() {
     RegisterLoginScenes();
     RegisterSettingsComponents();
     RegisterReportListComponents();
-    RegisterReportEditorComponents();
-
     RegisterReportViewComponents();
+    RegisterReportEditorComponents();
+    RegisterTripScenes();
 }

@@ -1,0 +1,143 @@
+#include "scenes/trip/TripCompletionRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <boost/json.hpp>
+
+#include "data/AppTool.h"
+#include "data/DateTime.h"
+#include "data/JsonModel.h"
+#include "data/StringUtil.h"
+#include "net/App_VehicleOdometerAndHourAVL.h"
+#include "platform/EngineLog.h"
+#include "scenes/trip/CheckOutRules.h"
+#include "scenes/trip/TripTexts.h"
+
+namespace TripCompletionRules {
+
+namespace {
+
+double reduced(std::optional<double> value) {
+    const std::optional<double> parsed = inputNumber(twoDecimals(value));
+    return parsed.value_or(0);
+}
+
+}  // namespace
+
+std::string idText(std::optional<int> id) { return id ? std::to_string(*id) : std::string(); }
+
+std::string twoDecimals(std::optional<double> value) { return StringUtil::GetDoubleStr(value, 2); }
+
+std::optional<double> inputNumber(const std::string& text) {
+    const std::string trimmed(StringUtil::Trimmed(text));
+    if (trimmed.empty()) return 0.0;
+    char* end = nullptr;
+    const double value = std::strtod(trimmed.c_str(), &end);
+    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<vehicle> readingFromReply(const std::string& reply, const std::string& requestId,
+                                        const std::string& account) {
+    if (StringUtil::Trimmed(reply).empty() || AppTool::IsWWWError(reply)) return std::nullopt;
+    boost::system::error_code ec;
+    const boost::json::value parsed = boost::json::parse(reply, ec);
+    if (ec || !parsed.is_object()) return std::nullopt;
+    const boost::json::object& object = parsed.as_object();
+    const auto* success = object.if_contains("success");
+    if (!success || !success->is_bool() || !success->as_bool()) return std::nullopt;
+    const auto* result = object.if_contains("result");
+    if (!result) return std::nullopt;
+    vehicle reading;
+    try {
+        if (result->is_string() && !result->as_string().empty()) {
+            const auto avl = JsonModel::Parse<App_VehicleOdometerAndHourAVL>(std::string_view(result->as_string()));
+            reading.vehicleid = StringUtil::TryParseInt(requestId, 0, 0);
+            reading.odometer = avl.lastOdometer;
+            reading.hour = avl.lastHours;
+        } else if (result->is_object()) {
+            platform::consoleEcho("result--------" + boost::json::serialize(*result));
+            reading = JsonModel::Parse<vehicle>(result->as_object());
+        } else {
+            return std::nullopt;
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    reading.odometer = reduced(reading.odometer);
+    reading.hour = reduced(reading.hour);
+    reading.edit_by = account;
+    reading.edit_dt = DateTime::now();
+    reading.local_status = 2;
+    return reading;
+}
+
+bool exceedsLimit(std::optional<double> limit, std::optional<double> old, double now) {
+    return limit && old && std::fabs(now - *old) > *limit;
+}
+
+Questions questionsFor(const std::vector<tmpvehiclesum>& units, std::optional<double> odometerLimit,
+                       std::optional<double> hourLimit) {
+    Questions q;
+    for (const tmpvehiclesum& unit : units) {
+        const double odometer = unit.odometer.value_or(0);
+        const double hour = unit.hour.value_or(0);
+        if ((unit.previous_odometer && odometer < *unit.previous_odometer) ||
+            (unit.previous_hour && hour < *unit.previous_hour))
+            q.smaller = true;
+        if (exceedsLimit(odometerLimit, unit.previous_odometer, odometer) ||
+            exceedsLimit(hourLimit, unit.previous_hour, hour))
+            q.jump = true;
+    }
+    return q;
+}
+
+Sweep sweepTrailers(const std::vector<tmpvehiclesum>& units, const std::string& account,
+                    const std::vector<std::string>& ticked,
+                    const std::function<std::optional<inspection_report>(const std::string& vehicleid)>& lastReport,
+                    const std::function<std::optional<trailerEx>(int trailerid)>& trailerById) {
+    Sweep sweep;
+    std::vector<std::string> lines;
+    const auto taken = [&sweep](int id) {
+        return std::any_of(sweep.trailers.begin(), sweep.trailers.end(),
+                           [id](const tmpvehiclesum& t) { return t.vehicleid == id; });
+    };
+    for (const tmpvehiclesum& unit : units) {
+        const std::optional<inspection_report> report = lastReport(idText(unit.vehicleid));
+        if (!report) continue;
+        std::string names;
+        for (const std::optional<int32_t> trailerId : {report->trailer1id, report->trailer2id}) {
+            if (!trailerId || *trailerId <= 0) continue;
+            const std::optional<trailerEx> trailer = trailerById(*trailerId);
+            if (!trailer || trailer->driver.value_or("") != account) continue;
+            const std::string id = std::to_string(*trailerId);
+            if (std::find(ticked.begin(), ticked.end(), id) != ticked.end()) continue;
+            if (taken(*trailerId)) continue;
+            tmpvehiclesum row;
+            row.vehicleid = *trailerId;
+            row.vehiclename = trailer->name;
+            row.odometer = row.previous_odometer = trailer->odometer;
+            row.hour = row.previous_hour = trailer->hour;
+            sweep.trailers.push_back(row);
+            names += (names.empty() ? "" : ",") + trailer->name.value_or("");
+        }
+        if (!names.empty())
+            lines.push_back(CheckOutRules::format(TripTexts::TrailerAttached, names, unit.vehiclename.value_or("")));
+    }
+    for (size_t i = 0; i < lines.size(); ++i) sweep.notice += (i ? "\r\n" : "") + lines[i];
+    return sweep;
+}
+
+ResultEffect resultEffect(const std::string& code) {
+    if (code == "0") return {true, true, false, std::string(TripTexts::SyncCompleted)};
+    if (code == "1") return {true, false, true, std::string(TripTexts::SyncNetwork)};
+    if (code == "2") return {true, false, true, std::string(TripTexts::SyncPermission)};
+    if (code == "3") return {true, false, true, std::string(TripTexts::SyncProgram)};
+    if (code == "4") return {true, false, true, std::string(TripTexts::SyncUnreachable)};
+    if (code == "5") return {true, false, false, ""};
+    return {};
+}
+
+}  // namespace TripCompletionRules
