@@ -1,8 +1,12 @@
 #pragma once
 // Every component type of the app, each layer's after those of the layers below it: what the
 // program registers at start and the scene tests register the same way.
+#include "scenes/login/LoginScenes.h"
+#include "scenes/login/SettingsComponents.h"
 #include "widgets/WidgetComponents.h"
 
 inline void RegisterAppComponents() {
     RegisterWidgetComponents();
+    RegisterLoginScenes();
+    RegisterSettingsComponents();
 }

@@ -558,6 +558,19 @@ std::shared_ptr<ui::Texture> Renderer::readPixels(ui::Rect rect) {
     return out;
 }
 
+std::shared_ptr<ui::Texture> Renderer::captureScreen(ui::Rect screenRect) {
+    VI_ASSERT_MAIN_THREAD();
+    std::unique_ptr<Renderer> own;
+    Renderer* r = current();
+    if (!r) {
+        own = offscreen();
+        r = own.get();
+    }
+    if (!r) return nullptr;
+    r->drawFrame();
+    return r->readPixels(screenRect);
+}
+
 bool Renderer::savePng(const std::string& path, std::string* error) {
     VI_ASSERT_MAIN_THREAD();
     auto fail = [&](const std::string& why) {

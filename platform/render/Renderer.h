@@ -69,6 +69,10 @@ public:
     // as a texture. Reliable off screen at any time; in a window only between drawFrame() and
     // present(), which is why the frame loop answers requestPixels() there.
     std::shared_ptr<ui::Texture> readPixels(ui::Rect screenRect);
+    // What the user sees in a screen rectangle now: the current frame drawn by the current
+    // renderer or, with none (headless), by an off-screen one made for this one frame (as a
+    // scenario's screenshot), then read back. Null when no renderer could be made.
+    static std::shared_ptr<ui::Texture> captureScreen(ui::Rect screenRect);
     // The whole target as a PNG file; false with `error` set when it could not be written.
     bool savePng(const std::string& path, std::string* error = nullptr);
 

@@ -181,5 +181,10 @@ inline constexpr std::string_view ViewPathEditTrailerItem = "Game2D/Controls/Edi
 inline constexpr std::string_view ResetKeptDataTip = "Local data was not reset: some changes have not reached the server.";
 inline constexpr std::string_view UploadDiagnosticFailedTip = "Upload diagnostic data failed.";
 inline constexpr std::string_view ClearLocalDataFailedTip = "Clear local data failed";
+// The user settings: a panel shown without the user's row (Generate and Save need it); the
+// reset's new synchronisation did not end well; the reset's seed copy left no database.
+inline constexpr std::string_view NoUserRowTip = "Please synchronize to load your user data.";
+inline constexpr std::string_view ClearLocalDataResyncFailedTip = "Clear local data failed, please synchronize again.";
+inline constexpr std::string_view SystemFileMissingTip = "The system file does not exist and needs to be synchronized first";
 
 }  // namespace ConstVar

@@ -61,15 +61,20 @@ std::optional<int> NavigationInt(const std::any& value) {
     return std::nullopt;
 }
 
-bool OpenScene(platform::FrameStepper& step, const std::string& name, const SceneData::Params& params,
-               std::string& error, std::chrono::milliseconds limit) {
-    platform::Engine& engine = platform::Engine::current();
+void Navigate(const std::string& name, const SceneData::Params& params) {
     // The parameters go out as the active scene's next parameters for this one navigation.
-    const std::shared_ptr<SceneData> current = SceneManagerTool::GetNavigateDatas(engine.activeSceneName());
+    const std::shared_ptr<SceneData> current =
+        SceneManagerTool::GetNavigateDatas(platform::Engine::current().activeSceneName());
     SceneData::Params kept = std::move(current->NextParams);
     current->NextParams = params;
     SceneManagerTool::NavigateToScence(name);
     current->NextParams = std::move(kept);
+}
+
+bool OpenScene(platform::FrameStepper& step, const std::string& name, const SceneData::Params& params,
+               std::string& error, std::chrono::milliseconds limit) {
+    platform::Engine& engine = platform::Engine::current();
+    Navigate(name, params);
 
     const auto arrived = [&engine, &name] {
         if (engine.activeSceneName() != name || engine.sceneLoadPending()) return false;
@@ -78,10 +83,13 @@ bool OpenScene(platform::FrameStepper& step, const std::string& name, const Scen
         return scene && scene->SceneName == name && scene->InitEndRan();
     };
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    // The load is carried out at the end of the frame that asked for it.
+    // The load is carried out at the end of the frame that asked for it. Idle after two frames
+    // in a row: what the last piece of work changed (the spinner it let go) is then on screen.
+    int restingFrames = 0;
     do {
         step.frames(1);
-        if (arrived() && engine.idle()) return true;
+        restingFrames = arrived() && engine.idle() ? restingFrames + 1 : 0;
+        if (restingFrames == 2) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (std::chrono::steady_clock::now() < deadline);
     if (engine.activeSceneName() != name)

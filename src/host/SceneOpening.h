@@ -27,7 +27,11 @@ std::optional<SceneData::Params> ParseParams(const std::vector<std::string>& wor
 std::optional<int> NavigationInt(const std::any& value);
 
 // Navigates from the active scene to `name` with `params` as the parameters it receives (the
-// active scene's own next parameters are left as they were), then runs frames (a millisecond
+// active scene's own next parameters are left as they were). The load happens at the end of
+// the frame.
+void Navigate(const std::string& name, const SceneData::Params& params);
+
+// Navigate, then runs frames (a millisecond
 // of real time apart, as replies from the network need) until the scene is the active one and
 // the host's current scene, its InitEnd has run, and the engine is idle. False with `error`
 // when the scene could not be loaded or the limit passed first.

@@ -157,6 +157,13 @@ void UnDestoryWrapper::Upload_diagnostic_data() {
 }
 
 void UnDestoryWrapper::sendProblem(const std::string& str) {
+    ProblemReportEnding troubleshooting;
+    troubleshooting.recordFailedToast = kUploadFailed;
+    troubleshooting.archiveFailedToast = kUploadFailed;
+    sendProblem(str, troubleshooting);
+}
+
+void UnDestoryWrapper::sendProblem(const std::string& str, const ProblemReportEnding& ending) {
     VI_ASSERT_MAIN_THREAD();
     if (str.empty()) {
         alert("the Upload diagnostic data description can not be null", true, 80);
@@ -180,22 +187,25 @@ void UnDestoryWrapper::sendProblem(const std::string& str) {
 
     ShowLoading();
     const platform::Weak<UnDestoryWrapper> self(this);
-    UiTool::RunMethodAsync(this, [self, problem, archiveName] {
+    UiTool::RunMethodAsync(this, [self, problem, archiveName, ending] {
         UnDestoryWrapper* host = self.get();
         if (!host) {
             HideLoading(false);
             return;
         }
-        auto answered = [self, archiveName](std::any ok, std::any) {
+        auto answered = [self, archiveName, ending](std::any ok, std::any message) {
             HideLoading(false);
             UnDestoryWrapper* host = self.get();
             if (!host) return;
             const auto* accepted = std::any_cast<bool>(&ok);
             if (!accepted || !*accepted) {
-                host->alert(kUploadFailed, true, 80);
+                std::string toast = ending.recordFailedToast;
+                if (toast.empty()) toast = resultText(message);
+                if (toast.empty()) toast = std::string(ConstVar::OperationFailedStr);
+                host->alert(toast, true, 80);
                 return;
             }
-            host->packAndUpload(archiveName);
+            host->packAndUpload(archiveName, ending);
         };
         if (!host->CallApi) {
             answered(std::any(false), std::any(std::string()));
@@ -206,6 +216,13 @@ void UnDestoryWrapper::sendProblem(const std::string& str) {
 }
 
 void UnDestoryWrapper::packAndUpload(const std::string& archiveName) {
+    ProblemReportEnding troubleshooting;
+    troubleshooting.recordFailedToast = kUploadFailed;
+    troubleshooting.archiveFailedToast = kUploadFailed;
+    packAndUpload(archiveName, troubleshooting);
+}
+
+void UnDestoryWrapper::packAndUpload(const std::string& archiveName, const ProblemReportEnding& ending) {
     VI_ASSERT_MAIN_THREAD();
     FileTool::FileLog("send problem success.", VarnuEnum::LogLevel::Info);
     const std::string temp = FileTool::GetDirPath("temp");
@@ -216,27 +233,32 @@ void UnDestoryWrapper::packAndUpload(const std::string& archiveName) {
     ShowLoading();
     try {
         if (!emptyFolder(temp) || !emptyFolder(upload)) throw std::runtime_error("cannot empty temp and upload");
-        fs::copy_file(FileTool::GetDirPath("Log") + "/" + logName, temp + "/" + logName,
-                      fs::copy_options::overwrite_existing);
+        const std::string log = FileTool::GetDirPath("Log") + "/" + logName;
+        std::error_code noLog;
+        if (!ending.databaseWithoutLog || fs::is_regular_file(log, noLog))
+            fs::copy_file(log, temp + "/" + logName, fs::copy_options::overwrite_existing);
+        else
+            FileTool::FileLog("no log today: the archive holds the database alone", VarnuEnum::LogLevel::Info);
         backupDatabase(QorSqliteTool::dbPath(), temp + "/" + kDatabaseName);
         if (!ZipTool::Zip(temp + "/", archive, "", std::string())) throw std::runtime_error("cannot pack " + temp);
         const platform::Weak<UnDestoryWrapper> self(this);
         HttpUtil::uploadAttachmentDataAsync1(
             QorApi::uploadProblemAttachmentDataUrl, upload + "/", archiveName,
-            [self](const std::string& name) {
+            [self, ending](const std::string& name) {
                 HideLoading(false);
                 FileTool::FileLog("Upload diagnostic data success:" + name, VarnuEnum::LogLevel::Info);
                 UnDestoryWrapper* host = self.get();
                 if (!host) return;
-                UiTool::RunMethodAsync(host, [self] {
-                    if (UnDestoryWrapper* h = self.get()) h->resetLocalData();
-                });
+                if (ending.resetAfterUpload)
+                    UiTool::RunMethodAsync(host, [self] {
+                        if (UnDestoryWrapper* h = self.get()) h->resetLocalData();
+                    });
                 host->alert("Upload successfully completed.", true, 80);
             },
-            [self](const std::string& name) {
+            [self, ending](const std::string& name) {
                 HideLoading(false);
                 FileTool::FileLog("Upload diagnostic data failed:" + name, VarnuEnum::LogLevel::Info);
-                if (UnDestoryWrapper* host = self.get()) host->alert(kUploadFailed, true, 80);
+                if (UnDestoryWrapper* host = self.get()) host->alert(ending.archiveFailedToast, true, 80);
             });
     } catch (const std::exception& e) {
         HideLoading(false);
@@ -247,6 +269,13 @@ void UnDestoryWrapper::packAndUpload(const std::string& archiveName) {
                           VarnuEnum::LogLevel::Error);
         alert(std::string(ConstVar::UploadDiagnosticFailedTip), true, 80);
     }
+}
+
+void UnDestoryWrapper::resetLocalDataThen(std::function<void(CallBackFunction)> resync, CallBackFunction noDatabase) {
+    VI_ASSERT_MAIN_THREAD();
+    _resetResync = std::move(resync);
+    _resetNoDatabase = std::move(noDatabase);
+    startReset(false);
 }
 
 void UnDestoryWrapper::resetLocalData() {
@@ -305,6 +334,8 @@ void UnDestoryWrapper::afterResetUpload(const std::string& result, bool noTips) 
         else if (result == "4") alertError("Data synchronization will not run due to network unreachable.");
         else alertError("Synchronization failed due to unknown error.");
         if (noTips) QorVar::_isResetingAsyncing = false;
+        _resetResync = nullptr;
+        _resetNoDatabase = nullptr;
         return;
     }
     SyncStarter* starter = syncStarter();
@@ -314,6 +345,8 @@ void UnDestoryWrapper::afterResetUpload(const std::string& result, bool noTips) 
         FileTool::FileLog("the local data was not reset: rows are still waiting for upload", VarnuEnum::LogLevel::Warn);
         alert(std::string(ConstVar::ResetKeptDataTip), true, 80);
         if (noTips) QorVar::_isResetingAsyncing = false;
+        _resetResync = nullptr;
+        _resetNoDatabase = nullptr;
         return;
     }
     const platform::Weak<UnDestoryWrapper> self(this);
@@ -329,7 +362,12 @@ void UnDestoryWrapper::replaceDatabase(bool noTips, CallBackFunction done) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix, ignored);
     FileTool::FileLog("the local database was deleted for the reset", VarnuEnum::LogLevel::Info);
     const platform::Weak<UnDestoryWrapper> self(this);
-    CopyLocalData([self, noTips, done] {
+    // A screen's own follow-up, taken now so a later reset cannot run it a second time.
+    auto resync = std::move(_resetResync);
+    auto noDatabase = std::move(_resetNoDatabase);
+    _resetResync = nullptr;
+    _resetNoDatabase = nullptr;
+    CopyLocalData([self, noTips, done, resync, noDatabase] {
         UnDestoryWrapper* host = self.get();
         // A reset the engine asked for stays marked until its own synchronisation has ended, so
         // that run's merge asks no question of its own.
@@ -345,12 +383,20 @@ void UnDestoryWrapper::replaceDatabase(bool noTips, CallBackFunction done) {
             resetEnded();
             done();
             FileTool::FileLog("the reset's seed copy left no database", VarnuEnum::LogLevel::Error);
+            if (noDatabase) {
+                noDatabase();
+                return;
+            }
             host->alert(std::string(ConstVar::ClearLocalDataFailedTip), true, 80);
             if (SceneBase* scene = currentSceneBase(*host)) scene->NavigationTo("SceneLogin");
             return;
         }
         if (SceneBase* scene = currentSceneBase(*host)) scene->FixedDataBase();
         done();
+        if (resync) {
+            resync(resetEnded);
+            return;
+        }
         host->Sync(true, [self, noTips, resetEnded] {
             resetEnded();
             UnDestoryWrapper* h = self.get();

@@ -138,6 +138,22 @@ public:
     void resetLocalDataNoTips();
     // "M_{user id, 4 digits}_{yyyy_MM_dd_HH_mm_ss}.zip"; a user id that is no number counts as 0.
     static std::string ProblemArchiveName(const std::optional<std::string>& userId, const DateTime& at);
+    // How a problem report that a screen sends ends, where it differs from the troubleshooting
+    // upload's: the toast of a refused record (empty: the server's message), the toast of an
+    // archive that could not be made or sent, whether the reset question follows a sent
+    // archive, and whether a day without a log still sends the database alone.
+    struct ProblemReportEnding {
+        std::string recordFailedToast;
+        std::string archiveFailedToast;
+        bool resetAfterUpload = true;
+        bool databaseWithoutLog = false;
+    };
+    void sendProblem(const std::string& str, const ProblemReportEnding& ending);
+    // The reset for a screen that asked its own question: the same upload, checks and
+    // replacement as resetLocalData's "OK", then `resync` (given the call that ends the reset)
+    // in place of the host's synchronisation and its success toast; a seed copy that left no
+    // database runs `noDatabase` in place of the failure toast and the way to the login scene.
+    void resetLocalDataThen(std::function<void(CallBackFunction resetEnded)> resync, CallBackFunction noDatabase);
 
     // ---- Seed-file copy
     static inline std::mutex lockobj;
@@ -209,6 +225,10 @@ private:
     void afterResetUpload(const std::string& result, bool noTips);
     void replaceDatabase(bool noTips, CallBackFunction done);
     void packAndUpload(const std::string& archiveName);
+    void packAndUpload(const std::string& archiveName, const ProblemReportEnding& ending);
+    // The follow-up of the reset resetLocalDataThen started; empty for the host's own.
+    std::function<void(CallBackFunction)> _resetResync;
+    CallBackFunction _resetNoDatabase;
     void copySeedFiles(CallBackFunction copyFileEnded);
     void checkDatabase(CallBackFunction checked);
     bool _databaseChecked = false;

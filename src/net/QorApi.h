@@ -207,6 +207,27 @@ public:
     bool hasInspectionNotes(const std::string& inspectionid, std::optional<int> vehicleid,
                             std::optional<int> itemid) const;
 
+    // ---- The earlier report save, custom item, template objects and request members
+    // (src/alternatives/QorApi+Superseded.cpp); nothing in the app calls them. A JSON text that
+    // is not the object or array expected answers "false" or false, logged, with nothing written.
+    std::string NewInspectionReport(const std::string& objstr, const std::string& lstinsobjstr,
+                                    const std::string& lstemobjstr, bool changeodometer, bool changehours,
+                                    const std::string& username, const std::string& notesjsonstr,
+                                    std::optional<int> status, bool ismajor, bool isnodefects,
+                                    const std::vector<std::optional<int>>& openditems,
+                                    std::optional<double> old_odometer, std::optional<double> old_hour) const;
+    bool NewMaintenanceItem(const std::string& name, const std::string& nsc, const std::string& desc,
+                            const std::string& notes, int type, int categoryid, int trailer, int custorm,
+                            const std::string& create_by) const;
+    bool NewTemplateObjects(const std::string& templateobjectsstr) const;
+    std::string confirmMajor(const std::string& inspectionid) const;
+    bool createMaintenaceRequest(const std::string& inspname, const std::string& inspid, const std::string& vehicleid,
+                                 const std::string& vehiclename, const std::string& templateid,
+                                 const std::string& itemtype, const std::string& ids,
+                                 const std::string& create_by) const;
+    std::vector<struct inspection_objectEx> getRequestOpenItemInspobjs(const std::string& vehicleid,
+                                                                       const std::string& templateid) const;
+
     // Registers "QorApi" with the template reader (the host's template holds one).
     static void RegisterComponents();
 

@@ -31,6 +31,7 @@
 #include "net/App_VehicleOdometerAndHour.h"
 #include "net/HttpUtil.h"
 #include "net/QorApi.h"
+#include "operations/QorSqliteTool+Statements.h"
 #include "operations/QorSqliteTool+Vehicles.h"
 #include "platform/EngineLog.h"
 
@@ -81,34 +82,7 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
-// Statements of one transaction with the parameter list of each.
-struct Batch {
-    std::vector<std::string> sql;
-    std::vector<SqliteParameters> params;
-
-    void add(std::string statement, SqliteParameters parameters = {}) {
-        sql.push_back(std::move(statement));
-        params.push_back(std::move(parameters));
-    }
-    template <class Row>
-    void insert(const Row& row, std::string_view columns) {
-        SqliteParameters parameters;
-        std::string statement = row.GetInsertPartSql(parameters, columns);
-        add(std::move(statement), std::move(parameters));
-    }
-    template <class Row>
-    void insert(const Row& row, const std::vector<std::string>& columns) {
-        SqliteParameters parameters;
-        std::string statement = row.GetInsertPartSql(parameters, columns);
-        add(std::move(statement), std::move(parameters));
-    }
-    template <class Row>
-    void update(const Row& row, std::string_view columns, std::string_view key) {
-        SqliteParameters parameters;
-        std::string statement = row.GetUpdatePartSql(parameters, columns, key);
-        add(std::move(statement), std::move(parameters));
-    }
-};
+using Batch = StatementBatch;
 
 // A save that cannot go on: the save logs the reason and answers "false".
 struct SaveRefused : std::runtime_error {
@@ -579,9 +553,7 @@ std::string NewInspectionReport1(inspection_report& insreport, std::vector<inspe
     try {
         const DateTime now = nowToSecond();
         const bool completed = status == kCompleted;
-        const std::string line = replaceAll("Inspection " + std::string(completed ? "completed" : "drafted") + " at " +
-                                                sqlTime(now) + " by " + username + "<br/>",
-                                            "\r\n", "<br/>");
+        const std::string line = replaceAll(reportHistoryLine(completed, sqlTime(now), username), "\r\n", "<br/>");
         const std::string callerHistory = insreport.change_his.value_or("") + line;
         const t_user user = requireUser(username);
         RowIds ids(user);

@@ -56,6 +56,9 @@ TEST(ProblemArchiveName, FourDigitUserIdAndTheMomentOfTheReport) {
                           Case{std::nullopt, "M_0000_2024_05_01_13_45_10.zip"}, Case{"", "M_0000_2024_05_01_13_45_10.zip"},
                           Case{"-5", "M_0000_2024_05_01_13_45_10.zip"}, Case{"123456", "M_123456_2024_05_01_13_45_10.zip"}})
         EXPECT_EQ(UnDestoryWrapper::ProblemArchiveName(c.userId, at), c.name) << c.userId.value_or("(absent)");
+    EXPECT_EQ(UnDestoryWrapper::ProblemArchiveName(
+                  "7", DateTime::parseExact("2024-03-05 14:02:09", "yyyy-MM-dd HH:mm:ss").value()),
+              "M_0007_2024_03_05_14_02_09.zip");
 }
 
 class TroubleShootTest : public FleetServerHostTest {

@@ -22,6 +22,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <any>
 #include <chrono>
 #include <filesystem>
@@ -134,13 +135,34 @@ protected:
         return opened;
     }
 
+    // Starts the same navigation without waiting (the scene may go on elsewhere by itself).
+    void navigate(const std::string& name, const SceneData::Params& params = {}) { SceneOpening::Navigate(name, params); }
+    // Runs frames until `name` is the current scene, its InitEnd has run and the app has been
+    // idle for two frames in a row; false (added to the test) after the limit.
+    bool waitForScene(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+        int resting = 0;
+        const bool reached = runUntil(
+            [this, &name, &resting] {
+                SceneBase* scene = currentScene();
+                resting = activeScene() == name && scene && scene->InitEndRan() && engine().idle() ? resting + 1 : 0;
+                return resting == 2;
+            },
+            limit);
+        EXPECT_TRUE(reached) << "not resting on " << name << "; on " << activeScene() << ", toast \"" << toast() << "\"";
+        return reached;
+    }
+
     // ---- Signing in
 
     // Signs in as a user does, up to the main menu with its opening synchronisation done: the
     // login scene, the account and password typed, Login. False (with the reason added to the
     // test) when the menu did not come.
     bool signIn(const std::string& account = "driver1", const std::string& password = kDemoPassword) {
-        return signedInDirectly(account, password);
+        if (activeScene() != "SceneLogin" && !openScene("SceneLogin")) return false;
+        ui().type("AccountInput", account);
+        ui().type("PasswordInput", password);
+        ui().tap("LoginBtn");
+        return waitForScene("SceneIndex");
     }
 
     // The state a sign-in leaves, made without the login scene: the seed copy (the login
@@ -192,6 +214,32 @@ protected:
     std::string toast() {
         const auto shown = ShownDialogs::Toasts();
         return shown.empty() ? "" : shown.back();
+    }
+    // Runs frames until a toast with this text shows, for at most `limit` of real time; false
+    // (added to the test, with what showed instead) when none did.
+    bool toastShows(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        const auto shows = [&text] {
+            const auto shown = ShownDialogs::Toasts();
+            return std::find(shown.begin(), shown.end(), text) != shown.end();
+        };
+        const bool shown = runUntil(shows, limit);
+        EXPECT_TRUE(shown) << "no toast \"" << text << "\"; showing: \"" << toast() << "\"";
+        return shown;
+    }
+    // Runs frames until no toast shows (a toast lasts a moment of the test clock).
+    bool waitForNoToast(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        return runUntil([this] { return toast().empty(); }, limit);
+    }
+    // Frames until the app has been idle for two frames in a row (what the last piece of work
+    // changed, the spinner it let go, is then on screen); false after the limit.
+    bool waitForIdle(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        int resting = 0;
+        return runUntil(
+            [this, &resting] {
+                resting = engine().idle() ? resting + 1 : 0;
+                return resting == 2;
+            },
+            limit);
     }
     // Runs frames until a toast shows, for at most `limit` of real time; its text or "".
     std::string waitForToast(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
