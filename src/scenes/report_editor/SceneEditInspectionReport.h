@@ -21,6 +21,7 @@
 #include "platform/ui/Toggle.h"
 
 class DatePicker;
+class InspectionItem;
 class QorApi;
 class VeskDropDown;
 class VeskInputField;
@@ -165,6 +166,10 @@ public:
     std::vector<inspection_notesEx> _tempInsepectionNotes;
     std::vector<inspectionobjectEx2> _tempInsepectionItems;
     std::optional<inspection_templateEx> _truckTemplate, _trailer1Template, _trailer2Template;
+    // The checklist rows placed by the grid: the power unit's, the trailer part's (a trailer
+    // template's items shown in the power unit's table), trailer 1's and trailer 2's. Rows are
+    // children of the scene and live as long as it does.
+    std::vector<InspectionItem*> _tractorItems, _tralierItems, _tralier1Items, _tralier2Items;
 
     // ---- Texts of this screen
     static constexpr const char* kDraftText = "Draft";
@@ -245,6 +250,11 @@ public:
     void ShowTempLic2(VeskCallBack::CallBackByOneObj callback);
     void onAddItem();
     void CheckAllItem();
+    // The summary toggles from the active rows' defects: Major for a row with D on and a checked
+    // major entry, Minor for any other row with D on, No defects when there is neither.
+    void checkDefectAll();
+    // The active rows of the four lists, in that order.
+    std::vector<InspectionItem*> activeItems() const;
     void onSave();
     void onSaveDraft();
     void OnSaveComplated();
