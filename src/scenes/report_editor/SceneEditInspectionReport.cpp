@@ -551,7 +551,6 @@ void SceneEditInspectionReport::ShowTempLic2(VeskCallBack::CallBackByOneObj call
 }
 
 void SceneEditInspectionReport::onAddItem() {}
-void SceneEditInspectionReport::CheckAllItem() {}
 void SceneEditInspectionReport::onSave() {}
 void SceneEditInspectionReport::onSaveDraft() {}
 void SceneEditInspectionReport::OnSaveComplated() {}

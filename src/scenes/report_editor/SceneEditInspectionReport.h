@@ -1,9 +1,12 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/InspectionItemData.h"
 #include "data/VeskCallBack.h"
+#include "data/request_objectEx.h"
 #include "data/inspection_notesEx.h"
 #include "data/inspection_report2.h"
 #include "data/inspection_templateEx.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/Toggle.h"
 
 class DatePicker;
+class InspectionItem;
 class QorApi;
 class VeskDropDown;
 class VeskInputField;
@@ -165,6 +169,10 @@ public:
     std::vector<inspection_notesEx> _tempInsepectionNotes;
     std::vector<inspectionobjectEx2> _tempInsepectionItems;
     std::optional<inspection_templateEx> _truckTemplate, _trailer1Template, _trailer2Template;
+    // The checklist rows placed by the grid: the power unit's, the trailer part's (a trailer
+    // template's items shown in the power unit's table), trailer 1's and trailer 2's. Rows are
+    // children of the scene and live as long as it does.
+    std::vector<InspectionItem*> _tractorItems, _tralierItems, _tralier1Items, _tralier2Items;
 
     // ---- Texts of this screen
     static constexpr const char* kDraftText = "Draft";
@@ -245,6 +253,29 @@ public:
     void ShowTempLic2(VeskCallBack::CallBackByOneObj callback);
     void onAddItem();
     void CheckAllItem();
+    // The summary toggles from the active rows' defects: Major for a row with D on and a checked
+    // major entry, Minor for any other row with D on, No defects when there is neither.
+    void checkDefectAll();
+    // The active rows of the four lists, in that order.
+    std::vector<InspectionItem*> activeItems() const;
+
+    // ---- The checklist grid's item states
+    // The row name's unit part: "1" power unit (and any other index), "2" trailer items of the
+    // power unit's table, "2_1" trailer 1, "2_2" trailer 2.
+    static std::string getIdExtension(std::optional<int> truckTrailerInd);
+    // Whose template a row comes from: a trailer's, when that trailer's template is the row's
+    // and the power unit's is another; else the power unit's.
+    VehicleType getVehicleType(const inspectionobjectEx2& obj) const;
+    // The state of one row for one unit (0, 3, 1 or 2), from the open request of the item (new
+    // reports) or the row's stored columns of that unit. The caller sets vehicleType.
+    std::shared_ptr<InspectionItemData> addTractorTableTr1(const inspectionobjectEx2& obj,
+                                                           const std::vector<std::string>& noteditemsarr,
+                                                           const std::vector<request_objectEx>& arropeniteminspobjs,
+                                                           std::optional<int> vehicleid, int truckTrailerInd);
+    // The notes flag of a row without request or report notes: 1 for a pending new note of the
+    // item on that unit, else the stored notes' colour.
+    int getitemcolorval(const std::optional<std::string>& inspobjectid, std::optional<int> itemid,
+                        std::optional<int> itemtype, std::optional<int> vehicleid) const;
     void onSave();
     void onSaveDraft();
     void OnSaveComplated();
