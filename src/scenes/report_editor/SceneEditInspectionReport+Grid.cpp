@@ -9,6 +9,7 @@
 #include "operations/QorSqliteTool+Queries.h"
 #include "operations/QorSqliteTool+Vehicles.h"
 #include "scenes/report_editor/SceneEditInspectionReport.h"
+#include "widgets/VeskDropDown.h"
 
 namespace {
 
@@ -138,4 +139,10 @@ std::shared_ptr<InspectionItemData> SceneEditInspectionReport::addTractorTableTr
     data->obj = std::make_shared<inspectionobjectEx2>(obj);
     data->truckTrailerInd = truckTrailerInd;
     return data;
+}
+
+// Until the rows are placed by the grid's build, a rebuild only reports back.
+void SceneEditInspectionReport::refreshItemList(VeskCallBack::CallBackFunction callBack, bool) {
+    m_templateid = getCurrentDropIntKey(TemplateDrop);
+    if (callBack) callBack();
 }

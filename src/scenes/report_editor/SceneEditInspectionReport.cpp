@@ -510,51 +510,6 @@ void SceneEditInspectionReport::bindControls() {
     toggled(ExpandTralier2Toggle, &SceneEditInspectionReport::onExpandTralier2Toggle);
 }
 
-// ---- Seams of the later parts
-
-void SceneEditInspectionReport::InitSelectVehicle(int) { m_vehicleid = getCurrentDropIntKey(VehicleNameDrop); }
-
-void SceneEditInspectionReport::OnSelectVehicle(int val) { InitSelectVehicle(val); }
-
-namespace {
-
-// Until the trailer choice fills a slot, it holds the empty entry only and keeps the stored
-// trailer's id, so the mode locks know which slot the report leaves empty.
-void initTrailerSlot(VeskDropDown* drop, VeskDropDown* dropTemp, std::optional<int>& slotId, std::optional<int> selid) {
-    for (VeskDropDown* d : {drop, dropTemp}) {
-        if (!d) continue;
-        d->onValueChanged().clear();
-        d->clearOptions();
-        d->addOption(std::make_shared<MyOptionDataInt>("", -1));
-        d->setValueWithoutNotify(0);
-        d->refreshShownValue();
-    }
-    slotId = selid && *selid >= 0 ? selid : std::optional<int>(-1);
-}
-
-}  // namespace
-
-void SceneEditInspectionReport::InitLic1(std::optional<int> selid, const std::string&) {
-    initTrailerSlot(Tralier1Drop, Tralier1DropTemp, m_vehicleid1, selid);
-}
-
-void SceneEditInspectionReport::InitLic2(std::optional<int> selid, const std::string&) {
-    initTrailerSlot(Tralier2Drop, Tralier2DropTemp, m_vehicleid2, selid);
-}
-
-void SceneEditInspectionReport::ShowTempLic1(VeskCallBack::CallBackByOneObj callback) {
-    if (callback) callback(std::any(0));
-}
-
-void SceneEditInspectionReport::ShowTempLic2(VeskCallBack::CallBackByOneObj callback) {
-    if (callback) callback(std::any(0));
-}
-
-void SceneEditInspectionReport::onAddItem() {}
-void SceneEditInspectionReport::onSave() {}
-void SceneEditInspectionReport::onSaveDraft() {}
-void SceneEditInspectionReport::OnSaveComplated() {}
-
 // ---- Registration
 
 void SceneEditInspectionReport::RegisterComponents() {
@@ -642,5 +597,10 @@ void SceneEditInspectionReport::RegisterComponents() {
         .field("AddNotesBar", &S::AddNotesBar)
         .field("NotesInput", &S::NotesInput)
         .field("NotesText", &S::NotesText)
-        .field("pickerBottomHelper", &S::pickerBottomHelper);
+        .field("pickerBottomHelper", &S::pickerBottomHelper)
+        .field("ItemDetailControl", &S::ItemDetailControl)
+        .field("NotesControl", &S::NotesControl)
+        .field("SelectMaintenanceItemDialog", &S::SelectMaintenanceItemDialog)
+        .field("SelectHelpNotesDialog", &S::SelectHelpNotesDialog)
+        .field("NewNoteControl", &S::NewNoteControl);
 }

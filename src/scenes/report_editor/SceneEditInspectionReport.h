@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "scenes/report_editor/EditorPanels.h"
 
 class DatePicker;
 class InspectionItem;
@@ -173,6 +175,15 @@ public:
     // template's items shown in the power unit's table), trailer 1's and trailer 2's. Rows are
     // children of the scene and live as long as it does.
     std::vector<InspectionItem*> _tractorItems, _tralierItems, _tralier1Items, _tralier2Items;
+    // The D toggles of all bound rows.
+    std::vector<platform::ui::Toggle*> _dDefectToggles;
+
+    // ---- The panels over the editor, set by its template (null where it names none)
+    ItemDetailPanel* ItemDetailControl = nullptr;
+    ItemNotesPanel* NotesControl = nullptr;
+    AddItemPanel* SelectMaintenanceItemDialog = nullptr;
+    HelpNotesPanel* SelectHelpNotesDialog = nullptr;
+    NewNotePanel* NewNoteControl = nullptr;
 
     // ---- Texts of this screen
     static constexpr const char* kDraftText = "Draft";
@@ -276,9 +287,32 @@ public:
     // item on that unit, else the stored notes' colour.
     int getitemcolorval(const std::optional<std::string>& inspobjectid, std::optional<int> itemid,
                         std::optional<int> itemtype, std::optional<int> vehicleid) const;
+
+    // ---- The checklist grid's build
+    // Rebuilds the rows of every unit for the selected power unit and template; callBack runs
+    // when the rows are placed.
+    void refreshItemList(VeskCallBack::CallBackFunction callBack, bool isAddItem = false);
+
+    // ---- The power unit's choice and odometer fetch
+
+    // ---- The template choice
+
+    // ---- The pending-change store
+    void saveChangeForReport(const std::string& myid, const std::string& myname, const std::any& myvalue);
+    void saveChangeForReportItem(InspectionItem* item);
+    void saveChangeForReport();
+    void restoreChangeForReport();
+    void deleteTempChanges(int trailerInd);
+    // The row widget of an item on a unit (0 power unit, 3 trailer part, 1 and 2 the trailers).
+    InspectionItem* getInspectionItem(std::optional<int> truckTrailerInd, std::optional<int> itemid) const;
+
+    // ---- The trailer choice
+
+    // ---- The saves
     void onSave();
     void onSaveDraft();
     void OnSaveComplated();
+
 
     static void RegisterComponents();
 

@@ -33,7 +33,7 @@ TEST_F(EditorScreens, ScanTypeWithAGalleryPhoto) {
     ui().tap("CameraBtn");
     ASSERT_TRUE(runUntil([this] { return editor()->LocalImageView->_tempImageTexture2D != nullptr; }, std::chrono::seconds(10)));
     step().frames(30);
-    ui().tap("btn_PhotoSave");
+    ui().tap("LocalImageView/PreviewFooter/btn_PhotoSave");
     ASSERT_TRUE(runUntil([this] { return editor()->CameraImage->sprite() != nullptr; }, std::chrono::seconds(10)));
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(spinnerCount(), 0);
