@@ -35,9 +35,6 @@ int trailersSet(const SceneEditInspectionReport& e) {
     return count;
 }
 
-// Until the notes check of the checklist is in place, no row asks for a note.
-bool notesMissing(const SceneEditInspectionReport&) { return false; }
-
 // Selects the status dropdown's entry of that key.
 void selectStatus(platform::ui::Dropdown* drop, int status) {
     if (!drop) return;
@@ -137,7 +134,7 @@ void SceneEditInspectionReport::OnSaveComplated() {
         return;
     }
     const int counted = countCheckedItems();
-    if (notesMissing(*this)) {
+    if (hasNoDeftypenotes()) {
         alert(kNotesMissingText);
         return;
     }
@@ -316,7 +313,7 @@ void SceneEditInspectionReport::onSave() {
 void SceneEditInspectionReport::amendChecked() {
     std::vector<inspection_object> items = getInspectionObject();
     const std::vector<template_object> added = getNewTemplateObjList1();
-    const bool noNotes = notesMissing(*this);
+    const bool noNotes = hasNoDeftypenotes();
     const int trailers = trailersSet(*this);
     const int counted = countCheckedItems();
     const std::vector<inspection_notes> notes = newNoteRecords();
