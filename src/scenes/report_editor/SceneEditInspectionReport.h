@@ -11,11 +11,13 @@
 #include "data/request_objectEx.h"
 #include "data/inspection_notesEx.h"
 #include "data/inspection_report2.h"
+#include "data/inspection_object.h"
 #include "data/inspection_templateEx.h"
 #include "data/inspectionobjectEx2.h"
 #include "data/t_report_additional_info.h"
 #include "data/t_user.h"
 #include "data/tempObj.h"
+#include "data/template_object.h"
 #include "data/trailerEx.h"
 #include "data/vehicle.h"
 #include "host/SceneBase.h"
@@ -369,9 +371,70 @@ public:
     void showTrailer(int slot, const trailerEx* trailer);
 
     // ---- The saves
+    // Save draft, Complete, and the amend save of a completed report (mode 2). Each shows its
+    // outcome itself and leaves the scene after a save that stored the report.
     void onSave();
     void onSaveDraft();
     void OnSaveComplated();
+    // The save of a new report or a draft with that status (1 Draft, 2 Completed); imageName is
+    // the scan photo, "" for a checklist report.
+    void saveDraft(const std::string& imageName, int status);
+
+    // The decimal fields of the form as one save reads them (an empty field is 0).
+    struct SaveNumbers {
+        double odometer = 0, hour = 0;
+        double hight0 = 0, width0 = 0, hight1 = 0, width1 = 0, hight2 = 0, width2 = 0;
+    };
+    // The fields read; none, with the label of the first field that holds no number in
+    // badField, when one does not.
+    std::optional<SaveNumbers> readSaveNumbers(std::string& badField) const;
+    // The report record of the form as it stands (inspectionid m_id, status from StatusDrop).
+    inspection_report newReportRecord(const SaveNumbers& numbers, const std::string& imageName) const;
+    // The item rows of the checklist (_tractorTruckList), then those of getNewInspObjectList1.
+    std::vector<inspection_object> getInspectionObject() const;
+    // The rows of the added items and of the trailers' extra items, all not yet stored.
+    std::vector<inspection_object> getNewInspObjectList1() const;
+    // One template row per added item.
+    std::vector<template_object> getNewTemplateObjList1() const;
+    // A stored copy of every pending new note.
+    std::vector<inspection_notes> newNoteRecords() const;
+    // The rows that count as done for Complete and the amend save: in the power unit's table
+    // (both lists) hidden rows count; in the trailers' tables only shown ones; a shown row
+    // counts when checked, defective or allowed to stay unchecked.
+    int countCheckedItems() const;
+    // The number of rows the completeness rule asks for with trailerCount trailers set.
+    int requiredCheckedItems(int trailerCount) const;
+    // Whether the additional information (report notes, drivers) differs from its stored row.
+    bool additionalInfoChanged() const;
+    // The steps of a save after its deferral: the readings and their question, then the
+    // location rule and the report save; the PDF question after the synchronisation; the amend
+    // save's checks and save.
+    struct SaveState {
+        SaveNumbers numbers;
+        std::string imageName;
+        int status = 0;
+        bool changeOdometer = false, changeHour = false;
+    };
+    void saveChecked(const std::string& imageName, int status);
+    void saveRecords(const SaveState& state);
+    void offerPdf(const std::string& reportId);
+    void amendChecked();
+
+    static constexpr const char* kNotesMissingText = "Please add notes to all items with a defect.";
+    static constexpr const char* kCheckAllText = "Please check all items before completing the report.";
+    static constexpr const char* kNoPhotoText = "Please add a photo of the paper report.";
+    static constexpr const char* kNoTemplateText = "no template for current vehicle!";
+    static constexpr const char* kNumberText = "Please enter a number for {0}.";
+    static constexpr const char* kSmallerReadingQuestion =
+        "You have input an odometer or hour with value smaller than the previous input.  Are you sure this is correct?";
+    static constexpr const char* kLocationBlankText = "Location of inspection cannot be blank";
+    static constexpr const char* kSaveFailureText = "Save failure.";
+    static constexpr const char* kReportSavedText = "Report saved.";
+    static constexpr const char* kReportSavedMajorText =
+        "Report saved. This unit has major defects and cannot be checked out.  Please use another unit.";
+    static constexpr const char* kNothingChangedText = "No item has been changed.";
+    static constexpr const char* kSaveSuccessText = "Save success.";
+    static constexpr const char* kPdfQuestion = "Do you want to download a pdf version of the report?";
 
 
     static void RegisterComponents();
