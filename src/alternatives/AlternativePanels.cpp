@@ -1,0 +1,11 @@
+#include "alternatives/AlternativePanels.h"
+
+#include "alternatives/CameraView1.h"
+#include "alternatives/CameraView2.h"
+#include "alternatives/CameraView3.h"
+
+void RegisterAlternativePanels() {
+    CameraView1::RegisterComponents();
+    CameraView2::RegisterComponents();
+    CameraView3::RegisterComponents();
+}
