@@ -14,6 +14,7 @@
 #include "data/inspectionobjectEx2.h"
 #include "data/t_report_additional_info.h"
 #include "data/t_user.h"
+#include "data/tempObj.h"
 #include "data/trailerEx.h"
 #include "data/vehicle.h"
 #include "host/SceneBase.h"
@@ -298,13 +299,39 @@ public:
     // ---- The template choice
 
     // ---- The pending-change store
+    // The last stored state of each row widget, by the widget's name, in the order the names
+    // were first stored; only deleteTempChanges and ClearTempData remove records.
+    std::vector<tempObj> _tempObjs;
+    // Stores one value under the widget name myid in the record property myname (exact name);
+    // a property the record lacks, or a value of another kind, changes nothing.
     void saveChangeForReport(const std::string& myid, const std::string& myname, const std::any& myvalue);
+    // The state of one row widget (nothing for none).
     void saveChangeForReportItem(InspectionItem* item);
+    // The state of every row widget of the grid.
     void saveChangeForReport();
+    // Puts every stored state back into the active row widget of its name and repaints it; the
+    // marks stored before the row's last edit stay locked.
     void restoreChangeForReport();
+    // Drops the states of trailer 1's (1) or trailer 2's (2) row widgets; other values nothing.
     void deleteTempChanges(int trailerInd);
     // The row widget of an item on a unit (0 power unit, 3 trailer part, 1 and 2 the trailers).
     InspectionItem* getInspectionItem(std::optional<int> truckTrailerInd, std::optional<int> itemid) const;
+    // The first open request object of the item (two missing ids are equal), or none.
+    static std::optional<request_objectEx> getinspobjectinfo(const std::vector<request_objectEx>& arropeniteminspobjs,
+                                                             std::optional<int> itemid);
+    // The real sub-codes of a defect text: entries whose id is a number above 0; empty entries
+    // and ids that are no number do not count.
+    static int hasitemsubcodes(const std::optional<std::string>& mysubcodemm);
+    // The notes check of Complete and the amend save: true when a defective active row has
+    // neither a stored note, request or report notes, nor a pending note.
+    bool hasNoDeftypenotes();
+    // "itemid;vehicleid" of each defective active row without stored, request or report notes.
+    // A report id that is not a number of 0 or more counts as a new report.
+    std::vector<std::string> getSelDefectTypeItemids();
+    // Whether the notes hold one of the key's item and vehicle (any note, for a key that is not
+    // two parts).
+    static bool getitemnotes(const std::vector<inspection_notesEx>& lstobjs, const std::string& tmp_itemid);
+    static constexpr const char* kSelectTemplateFirstText = "Please select a template first.";
 
     // ---- The trailer choice
 
