@@ -8,6 +8,7 @@
 #include "data/InspectionItemData.h"
 #include "data/VeskCallBack.h"
 #include "host/SubPanel.h"
+#include "platform/Node.h"
 
 // What the report editor asks of the panels that slide in over it. The panels themselves are
 // built above the editor (src/panels/item) and derive from these; the editor's template names
@@ -30,6 +31,10 @@ public:
     // then the question for a defect when none is marked.
     virtual void RefreshNoteBtnTitle(int count) = 0;
     virtual void CheckHasDefectedBeforeNotes() = 0;
+    // The panel's Prev and Next buttons, which the editor's position callback shows and hides
+    // by scale; none by default.
+    virtual platform::Node* PrevButton() const { return nullptr; }
+    virtual platform::Node* NextButton() const { return nullptr; }
 };
 
 // The panel that writes a new note (text and photos) of one checklist row into the editor's
