@@ -123,8 +123,9 @@ TEST_F(EditorFixture, ANewReportStartsAsADefaultPreTripDraftOfTheSignedInUser) {
     EXPECT_FALSE(ui().visible("Tralier1PlateRow"));
     EXPECT_TRUE(e->ExpandTralier1Toggle->interactable());
     EXPECT_FALSE(ui().visible("Trailer1ToggleMask"));
-    // Every control of a new report takes input.
-    EXPECT_EQ(formControls(*e).locked, (std::set<std::string>{"CameraPathInput"}));
+    // Every control of a new report takes input, but C of the row that T-101's open request
+    // starts defective.
+    EXPECT_EQ(formControls(*e).locked, (std::set<std::string>{"CameraPathInput", "ItemCToggle"}));
     EXPECT_EQ(spinnerCount(), 0);
 }
 
