@@ -284,6 +284,8 @@ Json FleetApi::latestReading(int vehicleId, const Json& vehicleRow) const {
 }
 
 ApiReply FleetApi::getOdometerAndHour(const std::string& body) {
+    // Recorded, so tests can count the app's reading requests.
+    model_.recordPost("getOdometerAndHour", body);
     const auto id = bareNumber(body);
     const auto vehicle = id ? model_.findRow("vehicle", "vehicleid", *id) : std::nullopt;
     if (!vehicle) return json({{"success", false}, {"result", "Unit not found."}});
