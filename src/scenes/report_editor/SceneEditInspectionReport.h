@@ -11,6 +11,7 @@
 #include "data/VeskCallBack.h"
 #include "data/request_objectEx.h"
 #include "data/inspection_notesEx.h"
+#include "data/inspection_object.h"
 #include "data/inspection_report2.h"
 #include "data/inspection_object.h"
 #include "data/inspection_templateEx.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/report_editor/EditorPanels.h"
+#include "scenes/report_editor/oldsel.h"
 
 class DatePicker;
 class InspectionItem;
@@ -405,6 +407,34 @@ public:
     // two parts).
     static bool getitemnotes(const std::vector<inspection_notesEx>& lstobjs, const std::string& tmp_itemid);
     static constexpr const char* kSelectTemplateFirstText = "Please select a template first.";
+    // The selection snapshot and the en-route split of the rows: complete members of the editor
+    // that no flow of the app calls.
+    std::optional<oldsel> _tempOldSelect = oldsel();
+    void getoldsel();
+    // Puts the snapshot's toggles back without events, leaving trailer 1's (1) or trailer 2's
+    // (2) widgets alone.
+    void restoreoldsel(int excludeInd);
+    // One unit's defect text split by the report's creation time: the main codes, "|", the
+    // codes found en route ("nosubcode" for a defective item without sub-codes).
+    static std::string checkEnroute(const std::optional<std::string>& mysubcodemm,
+                                    const std::optional<DateTime>& create_dt, const std::optional<std::string>& nc);
+    // {"enroute":[...],"maintable":[...]}: the rows copied by when their units' defects were found.
+    static std::string getEnrouteItems(const inspection_report& reportinfoobj,
+                                       const std::vector<inspectionobjectEx2>& itemsinfo);
+    static std::string getnscItemCode(const std::string& tmpnsc);
+    static std::optional<inspection_object> findInspectionobjectFromArray(const std::vector<inspection_object>& jsarr,
+                                                                         std::optional<int> itemid,
+                                                                         std::optional<int> templateid);
+    int loaditemsubcodes(std::optional<int> itemid, int showType) const;
+    void addautonotes(const std::optional<std::string>& tp_inspobjectid, std::optional<int> tp_vehicleid,
+                      std::optional<int> tp_itemid, std::optional<int> tp_itemtype, std::optional<int> tp_templateid);
+    void SetCheckedD(std::optional<int> truckTrailerInd, std::optional<int> itemid, bool isChecked);
+    void SetCheckedC(std::optional<int> truckTrailerInd, std::optional<int> itemid, bool isChecked);
+    std::vector<std::optional<int>> getOthertypeitemids() const;
+    bool hasNoOthertypenotes() const;
+    void checkallnewnotes();
+    void setNewItemsEnable();
+    static constexpr const char* kAutoNoteText = "Please use the \"Show all notes\" option to review notes on this item.";
 
     // ---- The trailer choice
     // Trailers in the dropdowns after the recent ones: by name, ignoring case.
