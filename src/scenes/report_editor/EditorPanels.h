@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/InspectionItemData.h"
+#include "data/SubcodeMMEx.h"
 #include "data/VeskCallBack.h"
 #include "host/SubPanel.h"
 
@@ -30,6 +32,12 @@ public:
     // then the question for a defect when none is marked.
     virtual void RefreshNoteBtnTitle(int count) = 0;
     virtual void CheckHasDefectedBeforeNotes() = 0;
+    // The defect state of every sub-code of the shown item as loaded (type, checked, date,
+    // lock); the help texts read the types from it. Empty while no item is loaded.
+    virtual const std::vector<SubcodeMMEx>& DefectSubcodeStates() const {
+        static const std::vector<SubcodeMMEx> none;
+        return none;
+    }
 };
 
 // The panel that writes a new note (text and photos) of one checklist row into the editor's
