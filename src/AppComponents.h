@@ -2,6 +2,7 @@
 // Every component type of the app, each layer's after those of the layers below it: what the
 // program registers at start and the scene tests register the same way.
 #include "panels/item/ItemPanelComponents.h"
+#include "panels/item/NotesPanelComponents.h"
 #include "scenes/login/LoginScenes.h"
 #include "scenes/login/ReportListComponents.h"
 #include "scenes/login/ReportViewComponents.h"
@@ -18,5 +19,6 @@ inline void RegisterAppComponents() {
     RegisterReportViewComponents();
     RegisterReportEditorComponents();
     RegisterItemPanelComponents();
+    RegisterNotesPanelComponents();
     RegisterTripScenes();
 }

@@ -155,7 +155,10 @@ public:
     void AddNote(const std::string& shortName);
     void viewNotes(const std::shared_ptr<InspectionItemData>& data);
     void CheckHasDefectedBeforeNotes() override;
-    const std::vector<SubcodeMMEx>& DefectSubcodeStates() const override { return _dsubCodesMMList; }
+    // The defect states as loaded.
+    std::vector<SubcodeMM> DefectSubcodes() const override {
+        return std::vector<SubcodeMM>(_dsubCodesMMList.begin(), _dsubCodesMMList.end());
+    }
 
     // ---- Editing the lists
     // Moves the selected rows of a selection list to the defect list; opens the new-note panel

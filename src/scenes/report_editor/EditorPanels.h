@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/InspectionItemData.h"
-#include "data/SubcodeMMEx.h"
+#include "data/SubcodeMM.h"
 #include "data/VeskCallBack.h"
 #include "host/SubPanel.h"
 
@@ -32,12 +32,10 @@ public:
     // then the question for a defect when none is marked.
     virtual void RefreshNoteBtnTitle(int count) = 0;
     virtual void CheckHasDefectedBeforeNotes() = 0;
-    // The defect state of every sub-code of the shown item as loaded (type, checked, date,
-    // lock); the help texts read the types from it. Empty while no item is loaded.
-    virtual const std::vector<SubcodeMMEx>& DefectSubcodeStates() const {
-        static const std::vector<SubcodeMMEx> none;
-        return none;
-    }
+    // The defect state of every sub-code of the shown item as the panel holds it now (id and
+    // type as chosen, checked flag, date); the help notes dialog groups the item's sub-codes by
+    // these types. Empty until the panel has loaded an item.
+    virtual std::vector<SubcodeMM> DefectSubcodes() const { return {}; }
 };
 
 // The panel that writes a new note (text and photos) of one checklist row into the editor's

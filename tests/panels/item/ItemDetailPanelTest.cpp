@@ -24,8 +24,8 @@ TEST_F(ItemDetailPanel_, OpensOnTheTabOfItsSubcodesAndCoversTheTabsWhenOnlyOneAp
         bool covered;
         std::vector<int> firstList;
     };
-    // Item 1 has minor and major sub-codes, 11 only minor ones, 22 only major ones.
-    for (const Case& c : {Case{1, false, false, {13, 14}}, Case{11, true, true, {111, 112}}, Case{22, false, true, {221, 222}}}) {
+    // Item 1 has minor and major sub-codes, 11 only minor ones, 25 only major ones.
+    for (const Case& c : {Case{1, false, false, {13, 14}}, Case{11, true, true, {111, 112}}, Case{25, false, true, {251, 252}}}) {
         SCOPED_TRACE(c.itemid);
         auto data = state(c.itemid);
         placeRow(data);
@@ -73,7 +73,7 @@ TEST_F(ItemDetailPanel_, EachRowGoesToTheListOfItsStateAndTheSecondTabAddsOnlyIt
 TEST_F(ItemDetailPanel_, AnItemWithoutSubcodesShowsOnePseudoCodeWithFreshTextsDatedNow) {
     for (int type : {0, 1}) {
         SCOPED_TRACE(type);
-        auto data = state(21);
+        auto data = state(24);
         data->obj->itemtype = type;
         placeRow(data);
         const std::string before = DateTime::now().format("yyyyMMddHHmmss");
@@ -204,7 +204,7 @@ TEST_F(ItemDetailPanel_, AfterANoteTheCheckForADefectDependsOnTheCodes) {
     settle();
 
     // The pseudo sub-code: the question; YES marks it without opening a new note.
-    auto alarm = state(21);
+    auto alarm = state(24);
     placeRow(alarm);
     ASSERT_TRUE(open(alarm));
     panel->CheckHasDefectedBeforeNotes();

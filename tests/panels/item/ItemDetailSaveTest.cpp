@@ -78,13 +78,13 @@ TEST_F(ItemDetailSave, NothingMarkedWritesOnlyUnmarkedEntriesAndLeavesR) {
 }
 
 TEST_F(ItemDetailSave, ANewMajorMarkThenItsNoIssueRepair) {
-    auto data = openItem(22);
+    auto data = openItem(25);
     data->isChecked = true;
-    select({221});
+    select({251});
     panel->AddSelectMajorToDefectList(true);
     EXPECT_EQ(save(), ItemDetailControl::kSavedMajorToast);
-    EXPECT_EQ(defects(), "221|1|1|NOW;222|0|1|NOW");
-    EXPECT_EQ(repairs(), "221|0|1|driver1|NOW");
+    EXPECT_EQ(defects(), "251|1|1|NOW;252|0|1|NOW");
+    EXPECT_EQ(repairs(), "251|0|1|driver1|NOW");
     EXPECT_TRUE(data->CheckD);
     EXPECT_FALSE(data->isChecked);
     EXPECT_EQ(data->obj->itemtype, 1);
@@ -99,13 +99,13 @@ TEST_F(ItemDetailSave, ANewMajorMarkThenItsNoIssueRepair) {
     // Opened again on what was written: the repair, "No issue".
     const std::string marked = data->defectmm.getDsubcodemm();
     ASSERT_TRUE(open(data));
-    EXPECT_EQ(ids(panel->DefectListTable), std::vector<int>{221});
-    select({221});
+    EXPECT_EQ(ids(panel->DefectListTable), std::vector<int>{251});
+    select({251});
     repairSelected("No issue");
-    EXPECT_EQ(row(221)->RepaireStatusText->text(), "No issue");
+    EXPECT_EQ(row(251)->RepaireStatusText->text(), "No issue");
     EXPECT_EQ(save(), "Saved");
     EXPECT_EQ(data->defectmm.getDsubcodemm(), marked) << "the mark keeps its entry and date";
-    EXPECT_EQ(repairs(), "221|4|1|driver1|NOW");
+    EXPECT_EQ(repairs(), "251|4|1|driver1|NOW");
     EXPECT_EQ(panel->_majorCount, 0);
     EXPECT_TRUE(widget->RToggleSelect->isOn());
     EXPECT_TRUE(data->CheckR);
@@ -165,7 +165,7 @@ TEST_F(ItemDetailSave, TheCodesWithoutARowAreWrittenFromTheirLoadedState) {
 }
 
 TEST_F(ItemDetailSave, ThePseudoCodeMarkedKeepsTheNscBase) {
-    auto data = openItem(21);
+    auto data = openItem(24);
     data->nsc = "24/x";
     select({0});
     panel->AddSelectMinorToDefectList(true);
