@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/InspectionItemData.h"
+#include "data/Reverser.h"
 #include "data/VeskCallBack.h"
 #include "data/request_objectEx.h"
 #include "data/inspection_notesEx.h"
@@ -336,6 +337,38 @@ public:
     static constexpr const char* kSelectTemplateFirstText = "Please select a template first.";
 
     // ---- The trailer choice
+    // Trailers in the dropdowns after the recent ones: by name, ignoring case.
+    Reverser<trailerEx> _nameAsc{"name", ReverserInfo::Direction::ASC};
+    // Value events of Tralier1Drop and Tralier2Drop; the choice is read from the dropdown.
+    void onSelectLic1(int value);
+    void onSelectLic2(int value);
+    void HideTempLic1Arrow();
+    void HideTempLic2Arrow();
+    // The trailers set on the form (0, 1 or 2), counted from the two dropdowns.
+    int getLicCount() const;
+    static constexpr const char* kTrailerUsedAsTruckText = "The trailer is used as truck. Please set other trailer.";
+    static constexpr const char* kTrailerUsedAsTrailer1Text =
+        "The trailer is used as trailer1. Please set other trailer.";
+    static constexpr const char* kTrailerUsedAsTrailer2Text =
+        "The trailer is used as trailer2. Please set other trailer.";
+    static constexpr const char* kTrailer1NotEmptyText =
+        "Trailer 1 cannot be set to empty when trailer 2 is already defined.  Please clear trailer 2 before clearing "
+        "trailer 1.";
+    static constexpr const char* kSetTrailer1FirstText = "Please set trailer 1 first.";
+    // {0} the trailer's name, {1} the driver who has it.
+    static constexpr const char* kTrailerCheckedOutQuestion =
+        "Trailer {0} has already been checked out by {1}.   Are you sure you want to check out this trailer?";
+    static constexpr const char* kNoTrailer1Label = "Trailer Name.1";
+    static constexpr const char* kNoTrailer2Label = "Trailer Name.2";
+    static constexpr const char* kTrailerLabelPrefix = "License ";
+    // The trailer choice's steps for one slot (1 or 2).
+    void initLic(int slot, std::optional<int> selid);
+    void showTempLic(int slot, VeskCallBack::CallBackByOneObj callback);
+    void onTempLicChosen(int slot);
+    void askOrApplyLic(int slot, std::optional<int> key);
+    void restoreLic(int slot);
+    void applyLic(int slot, std::optional<int> key);
+    void showTrailer(int slot, const trailerEx* trailer);
 
     // ---- The saves
     // Save draft, Complete, and the amend save of a completed report (mode 2). Each shows its
