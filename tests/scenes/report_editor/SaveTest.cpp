@@ -356,7 +356,9 @@ TEST_F(SaveTest, AFailedSyncAfterCompletingShowsItsLineAndLeavesTheReportForTheN
             ASSERT_TRUE(answerQuestion(S::kPdfQuestion, "Cancel"));
         } else {
             ASSERT_TRUE(toastShows(c.toast, std::chrono::seconds(60)));
-            EXPECT_EQ(activeScene(), "SceneIndex");
+            // Shown on the screen the editor went back to.
+            ASSERT_TRUE(waitForScene("SceneIndex"));
+            EXPECT_EQ(toast(), c.toast);
         }
         ASSERT_TRUE(waitForScene("SceneIndex"));
         const std::string id = newestReport();
