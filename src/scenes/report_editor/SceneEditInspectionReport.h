@@ -515,6 +515,13 @@ public:
         int status = 0;
         bool changeOdometer = false, changeHour = false;
     };
+    // The toast after the synchronisation that follows a save, by its result code, and whether
+    // it is shown as an error; "0" and "5" (nothing was due) are a success.
+    struct SyncOutcome {
+        std::string text;
+        bool error = false;
+    };
+    static SyncOutcome syncOutcome(const std::string& code);
     void saveChecked(const std::string& imageName, int status);
     void saveRecords(const SaveState& state);
     void offerPdf(const std::string& reportId);
