@@ -412,6 +412,7 @@ ApiReply FleetApi::bookingList(const std::string& body) {
 }
 
 ApiReply FleetApi::addBooking(const std::string& body) {
+    model_.recordPost("addbooking", body);
     const auto request = parse(body);
     if (!request || !request->is_object()) return json({{"ret", false}, {"msg", "Invalid booking."}});
     const auto vehicleId = integerOf(request->value("vehicleid", Json()));
@@ -450,6 +451,7 @@ ApiReply FleetApi::addBooking(const std::string& body) {
 }
 
 ApiReply FleetApi::deleteBooking(const std::string& body) {
+    model_.recordPost("delbooking", body);
     const auto id = bareNumber(body);
     if (!id) return json({{"ret", false}, {"msg", "Invalid booking id."}});
     auto lock = model_.hold();
