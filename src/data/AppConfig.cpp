@@ -216,6 +216,9 @@ std::string Load(const std::string& path) {
             const bool addressed = value.find("://") != std::string::npos;
             if (addressed && value.rfind("https://", 0) != 0 && value.rfind("file://", 0) != 0)
                 return name + " must be a file or an https:// address in " + where;
+            // The address is logged when it is fetched, so it may not carry a password.
+            if (value.rfind("https://", 0) == 0 && value.substr(0, value.find('/', 8)).find('@') != std::string::npos)
+                return name + " must not hold a user name or password in " + where;
             (name == "skin_user" ? earlier.skinUser : earlier.skinDefault) = addressed ? value : "file://" + resolved;
         } else if (name == "skin_user_sha256" || name == "skin_default_sha256") {
             if (!isSha256Hex(value)) return name + " must be 64 hexadecimal digits in " + where;

@@ -44,20 +44,21 @@ TEST_F(EarlierSettingsTest, AcceptsHttpsBasesFilesAndHashes) {
 }
 
 TEST_F(EarlierSettingsTest, RefusesUnsafeValuesAndAppliesNothing) {
-    const char* const refused[] = {
+    const std::string refused[] = {
         "earlier_account_base = http://accounts.example/api",
         "earlier_account_base = https://user:secret@accounts.example/api",
         "earlier_update_base = https://update.example/api/",
         "earlier_update_base = https://update.example/api?key=1",
         "skin_user = ftp://skins.example/14",
         "skin_user = https://skins.example/14",
+        "skin_default = https://user:secret@skins.example/00\nskin_default_sha256 = " + std::string(64, 'b'),
         "skin_user_sha256 = 1234",
         "skin_default_sha256 = " "zz" "00000000000000000000000000000000000000000000000000000000000000",
     };
-    for (const char* line : refused) {
+    for (const std::string& line : refused) {
         SCOPED_TRACE(line);
-        EXPECT_NE(load(std::string("earlier_update_base = https://ok.example/api\n") + line + "\n"), "");
+        EXPECT_NE(load("earlier_update_base = https://ok.example/api\n" + line + "\n"), "");
         EXPECT_EQ(AppConfig::earlierUpdateBase(), "");
-        EXPECT_EQ(load(std::string(line) + "\n").find("secret"), std::string::npos);
+        EXPECT_EQ(load(line + "\n").find("secret"), std::string::npos);
     }
 }

@@ -369,4 +369,7 @@ TEST_F(HostServicesTest, ResolutionsAndTheTwoDimensionalAreaSize) {
 TEST_F(HostServicesTest, StartSoftWareLogsAndSendsTheHostToTheBack) {
     host().StartSoftWare();
     EXPECT_EQ(count(logText(), "启动软件=====>"), 1);
+    ASSERT_NE(host().GameUiMain, nullptr);
+    EXPECT_EQ(host().GameUiMain->localScale().x, 0);
+    EXPECT_EQ(host().GameUiMain->siblingIndex(), 0);
 }
