@@ -38,6 +38,7 @@
 #include "data/QorVar.h"
 #include "data/RowMerge.h"
 #include "data/SubcodeMM.h"
+#include "BenchRows.h"
 #include "data/SubcodeMMGroup.h"
 #include "data/inspection_object.h"
 #include "platform/Paths.h"
@@ -140,38 +141,19 @@ std::vector<inspection_object> makeRows(int count) {
     const auto [dtext, rtext] = subcodeTexts();
     for (int i = 0; i < count; ++i) {
         inspection_object& r = rows[static_cast<size_t>(i)];
-        const bool defective = i % 10 == 3;
+        const bool defective = bench::isDefectiveRow(i);
         const bool trailer = i % 4 == 0;
-        r.inspectionid = std::to_string(2004200000000 + i / 40);
-        r.itemid = 500 + i % 40;
+        r = bench::itemRow(i, 2004200000000, 500, created);
         r.code = defective ? "0" : "1";
-        r.status = 0;
-        r.userid = 42;
-        r.inspobjectid = std::to_string(2004210000000 + i);
-        r.driver0 = defective ? 1 : 0;
-        r.repairer0 = 0;
-        r.driver1 = 0;
-        r.repairer1 = 0;
-        r.driver2 = 0;
-        r.repairer2 = 0;
-        r.create_by = "driver.one";
-        r.qorguid = "3f2504e0-4f89-11d3-9a0c-" + std::to_string(100000000000 + i);
-        r.create_dt = created.addMinutes(i % 1440);
-        r.edit_by = "driver.one";
-        r.edit_dt = created.addMinutes(i % 1440 + 5);
-        r.templateid = 31;
-        r.local_status = 0;
         if (trailer) {
             r.check1 = 1;
             r.check2 = 0;
+            r.nc1 = "10.4";
         }
-        r.nc0 = defective ? "10.4/12,13" : "10.4";
-        if (trailer) r.nc1 = "10.4";
         if (defective) {
             r.dsubcodemm0 = dtext;
             r.rsubcodemm0 = rtext;
         }
-        r.forwardto = 1;
     }
     return rows;
 }

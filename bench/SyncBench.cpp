@@ -42,6 +42,7 @@
 #include "data/QorVar.h"
 #include "data/RowMerge.h"
 #include "data/inspection_object.h"
+#include "BenchRows.h"
 #include "fleet-server/Codec.h"
 #include "fleet-server/FleetServer.h"
 #include "host/UnDestoryWrapper.h"
@@ -75,33 +76,12 @@ std::vector<std::pair<std::string, std::string>> makeRows(int count) {
     rows.reserve(static_cast<size_t>(count));
     const DateTime created = DateTime::fromParts(2026, 5, 18, 6, 0, 0);
     for (int i = 0; i < count; ++i) {
-        inspection_object r;
-        const bool defective = i % 10 == 3;
-        r.inspectionid = std::to_string(1004210000000 + i / 40);
-        r.itemid = 100 + i % 40;
+        inspection_object r = bench::itemRow(i, 1004210000000, 100, created);
         r.code = "C" + std::to_string(i % 40);
-        r.status = 0;
-        r.userid = 42;
-        r.inspobjectid = std::to_string(2004210000000 + i);
-        r.driver0 = defective ? 1 : 0;
-        r.repairer0 = 0;
-        r.driver1 = 0;
-        r.repairer1 = 0;
-        r.driver2 = 0;
-        r.repairer2 = 0;
-        r.create_by = "driver.one";
-        r.qorguid = "3f2504e0-4f89-11d3-9a0c-" + std::to_string(100000000000 + i);
-        r.create_dt = created.addMinutes(i % 1440);
-        r.edit_by = "driver.one";
-        r.edit_dt = created.addMinutes(i % 1440 + 5);
-        r.templateid = 31;
-        r.local_status = 0;
-        r.nc0 = defective ? "10.4/12,13" : "10.4";
-        if (defective) {
+        if (bench::isDefectiveRow(i)) {
             r.dsubcodemm0 = "[{\"code\":\"12\",\"text\":\"Cracked lens\"},{\"code\":\"13\",\"text\":\"Loose mount\"}]";
             r.rsubcodemm0 = "[]";
         }
-        r.forwardto = 1;
         rows.emplace_back(*r.qorguid, r.JsonStr());
     }
     return rows;

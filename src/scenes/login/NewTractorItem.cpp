@@ -3,14 +3,7 @@
 #include "platform/Templates.h"
 #include "scenes/login/ReportRowParts.h"
 
-void NewTractorItem::awake() {
-    const platform::Weak<platform::Component> self(this);
-    const auto record = [this] { return std::any(_data); };
-    ReportRowParts::bindToggle(CToggleSelect, self, [this] { return cToggleChangeCallback; }, record);
-    ReportRowParts::bindToggle(DToggleSelect, self, [this] { return dToggleChangeCallback; }, record);
-    ReportRowParts::bindToggle(RToggleSelect, self, [this] { return rToggleChangeCallback; }, record);
-    ReportRowParts::bindNotes(BtnNotes, self, [this] { return noteCallback; }, record);
-}
+void NewTractorItem::awake() { ReportRowParts::bindOneUnitRow(*this); }
 
 void NewTractorItem::BindData(const inspectionObjectItemData& data, VeskCallBack::CallBackByTwoObj cCallback,
                               VeskCallBack::CallBackByTwoObj dCallback, VeskCallBack::CallBackByTwoObj rCallback,

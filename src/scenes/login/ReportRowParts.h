@@ -38,4 +38,16 @@ void bindToggle(platform::ui::Toggle* toggle, platform::Weak<platform::Component
 void bindNotes(platform::Node* button, platform::Weak<platform::Component> owner,
                std::function<VeskCallBack::CallBackByOneObj()> callback, std::function<std::any()> record);
 
+// The C, D and R toggles and the notes button of a one-unit row, each handed to the row's
+// callback of the moment with the row's record.
+template <class Row>
+void bindOneUnitRow(Row& row) {
+    const platform::Weak<platform::Component> self(&row);
+    const auto record = [&row] { return std::any(row._data); };
+    bindToggle(row.CToggleSelect, self, [&row] { return row.cToggleChangeCallback; }, record);
+    bindToggle(row.DToggleSelect, self, [&row] { return row.dToggleChangeCallback; }, record);
+    bindToggle(row.RToggleSelect, self, [&row] { return row.rToggleChangeCallback; }, record);
+    bindNotes(row.BtnNotes, self, [&row] { return row.noteCallback; }, record);
+}
+
 }  // namespace ReportRowParts
