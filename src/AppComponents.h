@@ -1,6 +1,7 @@
 #pragma once
 // Every component type of the app, each layer's after those of the layers below it: what the
 // program registers at start and the scene tests register the same way.
+#include "panels/item/NotesPanelComponents.h"
 #include "scenes/login/LoginScenes.h"
 #include "scenes/login/ReportListComponents.h"
 #include "scenes/login/ReportViewComponents.h"
@@ -16,5 +17,6 @@ inline void RegisterAppComponents() {
     RegisterReportListComponents();
     RegisterReportViewComponents();
     RegisterReportEditorComponents();
+    RegisterNotesPanelComponents();
     RegisterTripScenes();
 }

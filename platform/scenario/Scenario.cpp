@@ -364,22 +364,34 @@ void Runner::runStep(const Step& s) {
     } else if (s.verb == "wait-text") {
         // The text may wait on a reply from the network, which takes real time.
         // What follows the text (a count, a percentage, moving dots) does not matter.
+        // The node itself may come only with what is awaited (a row of a list, a panel).
         const auto begins = [&a](const std::string& shown) { return shown.compare(0, a[1].size(), a[1]) == 0; };
-        std::string shown = ui.text(node(a[0]));
+        const auto shownNow = [&]() -> std::optional<std::string> {
+            if (Node* n = ui.tryFind(a[0])) return ui.text(*n);
+            return std::nullopt;
+        };
+        std::optional<std::string> shown = shownNow();
         const auto deadline = std::chrono::steady_clock::now() + kNetworkWait;
-        while (!begins(shown) && std::chrono::steady_clock::now() < deadline) {
+        while (!(shown && begins(*shown)) && std::chrono::steady_clock::now() < deadline) {
             runFrameAndBreathe();
-            shown = ui.text(node(a[0]));
+            shown = shownNow();
         }
-        if (!begins(shown))
+        if (!shown) throw StepFailure{"a node " + quoted(a[0]) + " within " + std::to_string(kNetworkWait.count()) + " s",
+                                      "no such node in the scene"};
+        if (!begins(*shown))
             throw StepFailure{"a text beginning " + quoted(a[1]) + " within " + std::to_string(kNetworkWait.count()) + " s",
-                              quoted(std::as_const(shown))};
+                              quoted(std::as_const(*shown))};
     } else if (s.verb == "wait-visible" || s.verb == "wait-hidden") {
         // What hides or shows it may be waiting on a worker or the network.
+        // A node that is not (or no longer) in the scene counts as hidden.
         const bool want = s.verb == "wait-visible";
+        const auto visibleNow = [&] {
+            Node* n = ui.tryFind(a[0]);
+            return n && ui::isVisible(*n);
+        };
         const auto deadline = std::chrono::steady_clock::now() + kNetworkWait;
-        while (ui::isVisible(node(a[0])) != want && std::chrono::steady_clock::now() < deadline) runFrameAndBreathe();
-        if (ui::isVisible(node(a[0])) != want)
+        while (visibleNow() != want && std::chrono::steady_clock::now() < deadline) runFrameAndBreathe();
+        if (visibleNow() != want)
             throw StepFailure{a[0] + (want ? " visible" : " hidden") + " within " + std::to_string(kNetworkWait.count()) + " s",
                               a[0] + (want ? " hidden" : " visible")};
     } else if (s.verb == "sync") {

@@ -90,7 +90,17 @@ void UiDriver::type(Node& node, std::string_view text, bool submit) {
     if (!field) throw UiDriverError("'" + node.path() + "' is not an input field");
     tap(node);
     if (!field->isFocused()) throw UiDriverError("The input field '" + node.path() + "' did not take the focus");
-    input().typeText(text);
+    if (text.empty()) {
+        // Typing nothing over a held text clears it, as deleting it would: the first press
+        // takes what the focus selected; in a field that selects nothing on focus the rest
+        // delete back from the end (presses at the start of an empty text do nothing).
+        const size_t held = field->text().size();
+        input().tapKey(Key::Backspace);
+        input().tapKey(Key::End);
+        for (size_t i = 0; i < held; ++i) input().tapKey(Key::Backspace);
+    } else {
+        input().typeText(text);
+    }
     step_.frames(1);
     if (submit) {
         input().tapKey(Key::Return);

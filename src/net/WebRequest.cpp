@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/MainThread.h"
+#include "platform/Reachability.h"
 #include "platform/Signal.h"
 #include "net/ImageCheck.h"
 
@@ -193,6 +194,12 @@ void WebRequest::SendWebRequest() {
     VI_ASSERT_MAIN_THREAD();
     if (sent_) return;
     sent_ = true;
+    // Without a network (the desktop has one unless a test or a scenario takes it away)
+    // nothing leaves the device, as on a phone out of coverage; local files still read.
+    if (platform::reachability() == platform::NetworkReachability::NotReachable && url_.rfind("file:", 0) != 0) {
+        fail(Result::ConnectionError, "the network is not reachable");
+        return;
+    }
     native_ = std::make_unique<Native>();
     WebTransfers::instance();  // curl_global_init before the first easy handle
     CURL* curl = native_->easy = curl_easy_init();

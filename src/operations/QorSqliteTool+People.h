@@ -12,6 +12,7 @@
 #include "data/t_message.h"
 #include "data/t_problemEx.h"
 #include "data/t_user.h"
+#include "operations/NotesPlaceholder.h"
 
 // The operations around the people of the fleet: the offline sign-in check with its lock-out
 // and the user lists (QorSqliteTool+Users.cpp); the trip screen's inbox, the accident reports
@@ -62,11 +63,6 @@ std::vector<t_user> getAssignInspectors();
 std::vector<t_user> getUsers();
 
 // ---- Inbox, accidents and locations -----------------------------------------------------
-
-// The automatic note the report editor adds to items; the inbox never lists a message of
-// exactly this text.
-inline constexpr std::string_view kNotesPlaceholder =
-    "Please use the \"Show all notes\" option to review notes on this item.";
 
 // Live messages of that fstate addressed to the account exactly (letter case counts) or to
 // "public", stamped on today's local date, newest first.

@@ -23,6 +23,7 @@
 #include "data/t_user.h"
 #include "data/triphelp.h"
 #include "data/vehicle.h"
+#include "operations/NotesPlaceholder.h"
 
 // The read-only domain queries: reports with their repair state, the item rows and the new
 // checklist of the report editor, item notes and their history, maintenance requests, and the
@@ -33,10 +34,6 @@
 // filters take SQLite's date() of it with fixed modifiers. Failures are logged by the
 // primitives under each query's call tag and answer the empty form named below.
 namespace QorSqliteTool {
-
-// The automatic note the report editor puts on items; the notes history never lists it.
-inline constexpr const char* kNotesPlaceholder =
-    "Please use the \"Show all notes\" option to review notes on this item.";
 
 // ---- Reports (QorSqliteTool+ReportQueries.cpp) ----------------------------------------------
 // Time filter codes (decimal text) on a report's edit_dt: "0" today, "1" the last 7 days, "2"

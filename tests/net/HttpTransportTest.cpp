@@ -11,6 +11,7 @@
 #include "fleet-server/FaultScript.h"
 #include "net/AppGetData2.h"
 #include "net/WwwTool.h"
+#include "platform/Reachability.h"
 
 using fleet::Fault;
 
@@ -228,6 +229,20 @@ TEST_F(HttpTransportTest, AnUnreachableServerAnswers3) {
         EXPECT_EQ(out->reply, "3") << kindName(kind);
     }
     EXPECT_NE(appLog().find("Couldn't connect to server"), std::string::npos);
+}
+
+TEST_F(HttpTransportTest, WithoutANetworkNothingLeavesAndEveryKindAnswers3) {
+    fleet::seedDemoFleet(model());
+    platform::setReachability(platform::NetworkReachability::NotReachable);
+    for (Kind kind : kKinds) {
+        const auto out = run(kind);
+        EXPECT_EQ(out->calls, 1) << kindName(kind);
+        EXPECT_EQ(out->reply, "3") << kindName(kind);
+    }
+    platform::setReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_EQ(server().log().size(), 0u) << "the server saw none of them";
+    EXPECT_NE(appLog().find("the network is not reachable"), std::string::npos);
+    expectSuccess(Kind::Post, *run(Kind::Post));
 }
 
 TEST_F(HttpTransportTest, RequestsGoOutAsTheServerExpectsThem) {

@@ -41,7 +41,7 @@ protected:
 const std::string kDemoNote = "Left rear drive axle pushrod past the limit. Unit parked, shop called.";
 
 TEST_F(NotesTest, ThePlaceholderIsLeftOutOfTheHistoryOnly) {
-    const std::string placeholder = Q::kNotesPlaceholder;
+    const std::string placeholder(Q::kNotesPlaceholder);
     put(std::vector<inspection_notes>{note("n1", placeholder, -120), note("n2", placeholder + " ", -60),
                                       note("n3", "", -30)});
 

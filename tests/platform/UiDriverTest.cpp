@@ -62,6 +62,10 @@ TEST_F(UiDriverTest, TapsTypesTogglesPicksAndDragsLikeAUser) {
     EXPECT_FALSE(ui.find("AccountInput/Placeholder").getComponent<Graphic>()->enabled());
     ui.type("AccountInput", "bob", true);
     EXPECT_EQ(field.text(), "bob") << "typing replaces what the field held";
+    account.clear();
+    ui.type("AccountInput", "");
+    EXPECT_EQ(field.text(), "") << "typing nothing clears the field";
+    EXPECT_EQ(account, (Strings{"changed:", "end:"}));
     ui.type("NotesInput", "lost");
     EXPECT_EQ(ui.text("NotesInput"), "kept") << "read-only";
 

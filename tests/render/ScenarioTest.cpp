@@ -193,6 +193,13 @@ TEST_F(ScenarioTest, TheAppsStepsGoThroughItsHooks) {
     }
 }
 
+TEST_F(ScenarioTest, TypingNothingClearsAFieldAndAMissingNodeCountsAsHidden) {
+    const scenario::Result r = play(
+        "scene Probe\ntype NameInput \"Ada\"\ntype NameInput \"\"\ntap GreetBtn\nexpect-text Greeting \"Hello, \"\n"
+        "wait-hidden NoSuchNode\n");
+    EXPECT_TRUE(r.ok) << r.report();
+}
+
 TEST_F(ScenarioTest, AStepTheUserCouldNotDoFailsWithTheReason) {
     // The details are hidden, so they cannot be tapped; a missing hook is reported as such.
     scenario::Result r = play("scene Probe\ntap Details\n");

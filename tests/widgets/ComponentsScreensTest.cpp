@@ -3,10 +3,9 @@
 // button locked (its mask shown), and a label that shortens a long company name.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "ScriptPlay.h"
 #include "WidgetTestSupport.h"
 #include "platform/Templates.h"
 #include "platform/scenario/Scenario.h"
@@ -76,14 +75,7 @@ struct ComponentsScreens : widget_testing::WidgetFixture {
         screen().setSize(540, 960);
     }
     scenario::Result play(const std::string& script) {
-        std::ifstream in(std::string(VI_TEST_SOURCE_DIR) + "/tests/scenarios/widgets/" + script);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_FALSE(text.str().empty()) << script;
-        scenario::Hooks none;
-        scenario::Runner runner(step, none);
-        runner.setBaseDirectory(VI_SCREENS_DIR);
-        return runner.runText(text.str());
+        return script_play::play(step, "widgets/" + script);
     }
 };
 

@@ -6,9 +6,8 @@
 
 #include <any>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "ScriptPlay.h"
 #include "WidgetTestSupport.h"
 #include "host/UiTool.h"
 #include "host/VeskViewApi.h"
@@ -107,13 +106,7 @@ struct EditDialogScreens : widget_testing::WidgetFixture {
         return h;
     }
     scenario::Result play(const std::string& script) {
-        std::ifstream in(std::string(VI_TEST_SOURCE_DIR) + "/tests/scenarios/widgets/" + script);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_FALSE(text.str().empty()) << script;
-        scenario::Runner runner(step, hooks());
-        runner.setBaseDirectory(VI_SCREENS_DIR);
-        return runner.runText(text.str());
+        return script_play::play(step, "widgets/" + script, hooks());
     }
 };
 

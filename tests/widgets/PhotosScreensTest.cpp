@@ -2,9 +2,8 @@
 // and the photo viewer on the probe screen, with the pictures they save for people to look at.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
+#include "ScriptPlay.h"
 #include "PhotosTestSupport.h"
 #include "fleet-server/Documents.h"
 #include "platform/scenario/Scenario.h"
@@ -12,12 +11,7 @@
 
 namespace {
 
-std::string script(const std::string& name) {
-    std::ifstream in(std::string(VI_TEST_SOURCE_DIR) + "/tests/scenarios/widgets/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string script(const std::string& name) { return script_play::scriptText("widgets/" + name); }
 
 // A decoded photo, as the camera and the gallery would deliver it.
 std::shared_ptr<platform::ui::Texture> photoTexture(int w, int h, unsigned seed) {

@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/InspectionItemData.h"
+#include "data/SubcodeMM.h"
 #include "data/VeskCallBack.h"
 #include "host/SubPanel.h"
 #include "platform/Node.h"
@@ -35,6 +37,10 @@ public:
     // by scale; none by default.
     virtual platform::Node* PrevButton() const { return nullptr; }
     virtual platform::Node* NextButton() const { return nullptr; }
+    // The defect state of every sub-code of the shown item as the panel holds it now (id and
+    // type as chosen, checked flag, date); the help notes dialog groups the item's sub-codes by
+    // these types. Empty until the panel has loaded an item.
+    virtual std::vector<SubcodeMM> DefectSubcodes() const { return {}; }
 };
 
 // The panel that writes a new note (text and photos) of one checklist row into the editor's

@@ -104,11 +104,10 @@ void SceneEditInspectionReport::initTractorTableByinspectionid(const std::string
 void SceneEditInspectionReport::triggerrestore(int) {}
 
 void SceneEditInspectionReport::ClearTempData() {
-    // The pending-change store keeps its per-widget states and the selection snapshot in
-    // members of its own, which it clears with these.
     _truckTemplate.reset();
     _tempInsepectionNotes.clear();
     _tempInsepectionItems.clear();
+    _tempObjs.clear();
 }
 
 void SceneEditInspectionReport::relayoutForm() { Relayout(); }
@@ -140,7 +139,8 @@ void SceneEditInspectionReport::InitEnd1() {
     m_isreadonly = SceneOpening::NavigationInt(received("isreadonly"));
     m_clear = SceneOpening::NavigationInt(received("clear")).value_or(-1);
     m_noitem = SceneOpening::NavigationInt(received("noitem")).value_or(-1);
-    // 2. The pending-change store empties its per-widget states on clear 1.
+    // 2.
+    if (m_clear == 1) _tempObjs.clear();
     // 3. The list row wins over the two ids.
     const std::any listRow = received("inspectionreportEx");
     if (const inspectionreportEx* row = reportRow(listRow)) {

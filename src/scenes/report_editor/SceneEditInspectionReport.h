@@ -7,14 +7,18 @@
 #include <vector>
 
 #include "data/InspectionItemData.h"
+#include "data/Reverser.h"
 #include "data/VeskCallBack.h"
 #include "data/request_objectEx.h"
 #include "data/inspection_notesEx.h"
 #include "data/inspection_report2.h"
+#include "data/inspection_object.h"
 #include "data/inspection_templateEx.h"
 #include "data/inspectionobjectEx2.h"
 #include "data/t_report_additional_info.h"
 #include "data/t_user.h"
+#include "data/tempObj.h"
+#include "data/template_object.h"
 #include "data/trailerEx.h"
 #include "data/vehicle.h"
 #include "host/SceneBase.h"
@@ -365,23 +369,142 @@ public:
     // new report on a Forced_all_check template, the rows rebuilt 0.1 s later, a new report on
     // a Pre_checked template ticked once they are. A unit without templates clears the grid.
     void onSelectTemplate(int value);
-    static constexpr const char* kNoTemplateText = "no template for current vehicle!";
+    // Its toast is kNoTemplateText, with the saves' texts below.
 
     // ---- The pending-change store
+    // The last stored state of each row widget, by the widget's name, in the order the names
+    // were first stored; only deleteTempChanges and ClearTempData remove records.
+    std::vector<tempObj> _tempObjs;
+    // Stores one value under the widget name myid in the record property myname (exact name);
+    // a property the record lacks, or a value of another kind, changes nothing.
     void saveChangeForReport(const std::string& myid, const std::string& myname, const std::any& myvalue);
+    // The state of one row widget (nothing for none).
     void saveChangeForReportItem(InspectionItem* item);
+    // The state of every row widget of the grid.
     void saveChangeForReport();
+    // Puts every stored state back into the active row widget of its name and repaints it; the
+    // marks stored before the row's last edit stay locked.
     void restoreChangeForReport();
+    // Drops the states of trailer 1's (1) or trailer 2's (2) row widgets; other values nothing.
     void deleteTempChanges(int trailerInd);
     // The row widget of an item on a unit (0 power unit, 3 trailer part, 1 and 2 the trailers).
     InspectionItem* getInspectionItem(std::optional<int> truckTrailerInd, std::optional<int> itemid) const;
+    // The first open request object of the item (two missing ids are equal), or none.
+    static std::optional<request_objectEx> getinspobjectinfo(const std::vector<request_objectEx>& arropeniteminspobjs,
+                                                             std::optional<int> itemid);
+    // The real sub-codes of a defect text: entries whose id is a number above 0; empty entries
+    // and ids that are no number do not count.
+    static int hasitemsubcodes(const std::optional<std::string>& mysubcodemm);
+    // The notes check of Complete and the amend save: true when a defective active row has
+    // neither a stored note, request or report notes, nor a pending note.
+    bool hasNoDeftypenotes();
+    // "itemid;vehicleid" of each defective active row without stored, request or report notes.
+    // A report id that is not a number of 0 or more counts as a new report.
+    std::vector<std::string> getSelDefectTypeItemids();
+    // Whether the notes hold one of the key's item and vehicle (any note, for a key that is not
+    // two parts).
+    static bool getitemnotes(const std::vector<inspection_notesEx>& lstobjs, const std::string& tmp_itemid);
+    static constexpr const char* kSelectTemplateFirstText = "Please select a template first.";
 
     // ---- The trailer choice
+    // Trailers in the dropdowns after the recent ones: by name, ignoring case.
+    Reverser<trailerEx> _nameAsc{"name", ReverserInfo::Direction::ASC};
+    // Value events of Tralier1Drop and Tralier2Drop; the choice is read from the dropdown.
+    void onSelectLic1(int value);
+    void onSelectLic2(int value);
+    void HideTempLic1Arrow();
+    void HideTempLic2Arrow();
+    // The trailers set on the form (0, 1 or 2), counted from the two dropdowns.
+    int getLicCount() const;
+    static constexpr const char* kTrailerUsedAsTruckText = "The trailer is used as truck. Please set other trailer.";
+    static constexpr const char* kTrailerUsedAsTrailer1Text =
+        "The trailer is used as trailer1. Please set other trailer.";
+    static constexpr const char* kTrailerUsedAsTrailer2Text =
+        "The trailer is used as trailer2. Please set other trailer.";
+    static constexpr const char* kTrailer1NotEmptyText =
+        "Trailer 1 cannot be set to empty when trailer 2 is already defined.  Please clear trailer 2 before clearing "
+        "trailer 1.";
+    static constexpr const char* kSetTrailer1FirstText = "Please set trailer 1 first.";
+    // {0} the trailer's name, {1} the driver who has it.
+    static constexpr const char* kTrailerCheckedOutQuestion =
+        "Trailer {0} has already been checked out by {1}.   Are you sure you want to check out this trailer?";
+    static constexpr const char* kNoTrailer1Label = "Trailer Name.1";
+    static constexpr const char* kNoTrailer2Label = "Trailer Name.2";
+    static constexpr const char* kTrailerLabelPrefix = "License ";
+    // The trailer choice's steps for one slot (1 or 2).
+    void initLic(int slot, std::optional<int> selid);
+    void showTempLic(int slot, VeskCallBack::CallBackByOneObj callback);
+    void onTempLicChosen(int slot);
+    void askOrApplyLic(int slot, std::optional<int> key);
+    void restoreLic(int slot);
+    void applyLic(int slot, std::optional<int> key);
+    void showTrailer(int slot, const trailerEx* trailer);
 
     // ---- The saves
+    // Save draft, Complete, and the amend save of a completed report (mode 2). Each shows its
+    // outcome itself and leaves the scene after a save that stored the report.
     void onSave();
     void onSaveDraft();
     void OnSaveComplated();
+    // The save of a new report or a draft with that status (1 Draft, 2 Completed); imageName is
+    // the scan photo, "" for a checklist report.
+    void saveDraft(const std::string& imageName, int status);
+
+    // The decimal fields of the form as one save reads them (an empty field is 0).
+    struct SaveNumbers {
+        double odometer = 0, hour = 0;
+        double hight0 = 0, width0 = 0, hight1 = 0, width1 = 0, hight2 = 0, width2 = 0;
+    };
+    // The fields read; none, with the label of the first field that holds no number in
+    // badField, when one does not.
+    std::optional<SaveNumbers> readSaveNumbers(std::string& badField) const;
+    // The report record of the form as it stands (inspectionid m_id, status from StatusDrop).
+    inspection_report newReportRecord(const SaveNumbers& numbers, const std::string& imageName) const;
+    // The item rows of the checklist (_tractorTruckList), then those of getNewInspObjectList1.
+    std::vector<inspection_object> getInspectionObject() const;
+    // The rows of the added items and of the trailers' extra items, all not yet stored.
+    std::vector<inspection_object> getNewInspObjectList1() const;
+    // One template row per added item.
+    std::vector<template_object> getNewTemplateObjList1() const;
+    // A stored copy of every pending new note.
+    std::vector<inspection_notes> newNoteRecords() const;
+    // The rows that count as done for Complete and the amend save: in the power unit's table
+    // (both lists) hidden rows count; in the trailers' tables only shown ones; a shown row
+    // counts when checked, defective or allowed to stay unchecked.
+    int countCheckedItems() const;
+    // The number of rows the completeness rule asks for with trailerCount trailers set.
+    int requiredCheckedItems(int trailerCount) const;
+    // Whether the additional information (report notes, drivers) differs from its stored row.
+    bool additionalInfoChanged() const;
+    // The steps of a save after its deferral: the readings and their question, then the
+    // location rule and the report save; the PDF question after the synchronisation; the amend
+    // save's checks and save.
+    struct SaveState {
+        SaveNumbers numbers;
+        std::string imageName;
+        int status = 0;
+        bool changeOdometer = false, changeHour = false;
+    };
+    void saveChecked(const std::string& imageName, int status);
+    void saveRecords(const SaveState& state);
+    void offerPdf(const std::string& reportId);
+    void amendChecked();
+
+    static constexpr const char* kNotesMissingText = "Please add notes to all items with a defect.";
+    static constexpr const char* kCheckAllText = "Please check all items before completing the report.";
+    static constexpr const char* kNoPhotoText = "Please add a photo of the paper report.";
+    static constexpr const char* kNoTemplateText = "no template for current vehicle!";
+    static constexpr const char* kNumberText = "Please enter a number for {0}.";
+    static constexpr const char* kSmallerReadingQuestion =
+        "You have input an odometer or hour with value smaller than the previous input.  Are you sure this is correct?";
+    static constexpr const char* kLocationBlankText = "Location of inspection cannot be blank";
+    static constexpr const char* kSaveFailureText = "Save failure.";
+    static constexpr const char* kReportSavedText = "Report saved.";
+    static constexpr const char* kReportSavedMajorText =
+        "Report saved. This unit has major defects and cannot be checked out.  Please use another unit.";
+    static constexpr const char* kNothingChangedText = "No item has been changed.";
+    static constexpr const char* kSaveSuccessText = "Save success.";
+    static constexpr const char* kPdfQuestion = "Do you want to download a pdf version of the report?";
 
 
     static void RegisterComponents();

@@ -2,9 +2,8 @@
 // with the pictures they save for people to look at.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
+#include "ScriptPlay.h"
 #include "WebViewSceneFixture.h"
 #include "platform/Application.h"
 #include "platform/Paths.h"
@@ -19,15 +18,8 @@ protected:
         platform::screen().setSize(1080, 1920);
     }
     platform::scenario::Result play(const std::string& name) {
-        std::ifstream in(std::string(VI_TEST_SOURCE_DIR) + "/tests/scenarios/alternatives/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_FALSE(text.str().empty()) << name;
         engine();
-        platform::scenario::Hooks none;
-        platform::scenario::Runner runner(step(), none);
-        runner.setBaseDirectory(VI_SCREENS_DIR);
-        return runner.runText(text.str());
+        return script_play::play(step(), "alternatives/" + name);
     }
 };
 

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "ScriptPlay.h"
 #include "DrawTestSupport.h"
 #include "platform/Templates.h"
 #include "platform/scenario/Scenario.h"
@@ -65,15 +64,7 @@ struct HoverScreens : draw_testing::DrawFixture {
         screen().setSize(540, 960);
     }
     scenario::Result play(const std::string& script) {
-        std::ifstream in(std::string(VI_TEST_SOURCE_DIR) + "/tests/scenarios/unreferenced/" + script);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_FALSE(text.str().empty()) << script;
-        scenario::Hooks none;
-        scenario::Runner runner(step, none);
-        ui::setSpriteLoader(probePicture);  // after the runner's renderer installed its own
-        runner.setBaseDirectory(VI_SCREENS_DIR);
-        return runner.runText(text.str());
+        return script_play::play(step, "unreferenced/" + script, {}, [] { ui::setSpriteLoader(probePicture); });
     }
 };
 

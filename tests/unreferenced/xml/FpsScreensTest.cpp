@@ -2,10 +2,9 @@
 // it saves both labels with the device offline.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "ScriptPlay.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/FrameStepper.h"
@@ -40,14 +39,7 @@ struct FpsScreens : ::testing::Test {
         screen().reset();
     }
     scenario::Result play(const std::string& script) {
-        std::ifstream in(std::string(VI_TEST_SOURCE_DIR) + "/tests/scenarios/unreferenced/" + script);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_FALSE(text.str().empty()) << script;
-        scenario::Hooks none;
-        scenario::Runner runner(step, none);
-        runner.setBaseDirectory(VI_SCREENS_DIR);
-        return runner.runText(text.str());
+        return script_play::play(step, "unreferenced/" + script);
     }
 };
 
