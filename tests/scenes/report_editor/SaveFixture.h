@@ -47,6 +47,9 @@ protected:
         e->_trailer1InspectionItemList.clear();
         e->_trailer2InspectionItemList.clear();
         e->m_tractoritem_count = e->m_traileritem_count = 0;
+        // The rows these tests put into the trailer tables count as shown.
+        e->Trailer1Table->setActive(true);
+        e->Trailer2Table->setActive(true);
     }
 
     // A checklist item of template 1; trailer 1 marks a trailer item.
