@@ -3,6 +3,7 @@
 #include "platform/ui/UiTemplates.h"
 
 #include "platform/WebView.h"
+#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/LabelFade.h"
 #include "platform/ui/TextMetrics.h"
@@ -118,6 +119,7 @@ std::shared_ptr<Sprite> readSprite(const TemplateValue& v) {
 
 void registerComponents() {
     LabelFade::Register();
+    AspectRatioFitter::Register();
     WebView::Register();
     {
         auto b = registerComponent<Canvas>("Canvas");

@@ -210,19 +210,19 @@ TEST_F(CatalogueTest, MajorOrMinorOverADefectText) {
 TEST_F(CatalogueTest, TheCatalogueForAddingItems) {
     EXPECT_EQ(api().initItemsGroup().size(), 3u);
     const auto categories = api().initItemCategory();
-    ASSERT_EQ(categories.size(), 7u);
+    ASSERT_EQ(categories.size(), 8u);
     EXPECT_EQ(categories[0].name, "Body and Frame");
     exec("update checklist_item set delete_dt='2024-03-19 00:00:00' where categoryid=5");
-    EXPECT_EQ(api().initItemCategory().size(), 6u);  // Coupling has no live item left
+    EXPECT_EQ(api().initItemCategory().size(), 7u);  // Coupling has no live item left
 
     const auto brakes = api().initMaintenanceItems(1, "");
     ASSERT_EQ(brakes.size(), 2u);
     EXPECT_EQ(brakes[0].categoryname, "Brakes");
-    EXPECT_EQ(api().initMaintenanceItems(std::nullopt, "").size(), 19u);
+    EXPECT_EQ(api().initMaintenanceItems(std::nullopt, "").size(), 22u);
     const auto rest = api().initMaintenanceItems(std::nullopt, "1, 2,3,,x,20");
-    EXPECT_EQ(rest.size(), 15u);
+    EXPECT_EQ(rest.size(), 18u);
     EXPECT_TRUE(std::none_of(rest.begin(), rest.end(), [](const auto& i) { return i.itemid <= 3 || i.itemid == 20; }));
-    EXPECT_EQ(api().initMaintenanceItems(std::nullopt, "') or 1=1 --").size(), 19u);
+    EXPECT_EQ(api().initMaintenanceItems(std::nullopt, "') or 1=1 --").size(), 22u);
 }
 
 }  // namespace

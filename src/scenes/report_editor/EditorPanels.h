@@ -4,10 +4,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/InspectionItemData.h"
+#include "data/SubcodeMM.h"
 #include "data/VeskCallBack.h"
 #include "host/SubPanel.h"
+#include "platform/Node.h"
 
 // What the report editor asks of the panels that slide in over it. The panels themselves are
 // built above the editor (src/panels/item) and derive from these; the editor's template names
@@ -30,6 +33,15 @@ public:
     // then the question for a defect when none is marked.
     virtual void RefreshNoteBtnTitle(int count) = 0;
     virtual void CheckHasDefectedBeforeNotes() = 0;
+    // The defect state of every sub-code of the shown item as the panel holds it now (id and
+    // type as chosen, checked flag, date); the help notes dialog groups the item's sub-codes by
+    // these types. Empty until the panel has loaded an item.
+    virtual std::vector<SubcodeMM> DefectSubcodes() const { return {}; }
+
+    // The panel's Prev and Next buttons, which the editor's position callback shows and hides
+    // by scale; none by default.
+    virtual platform::Node* PrevButton() const { return nullptr; }
+    virtual platform::Node* NextButton() const { return nullptr; }
 };
 
 // The panel that writes a new note (text and photos) of one checklist row into the editor's

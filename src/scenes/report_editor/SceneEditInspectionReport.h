@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,15 +13,18 @@
 #include "data/inspection_notesEx.h"
 #include "data/inspection_object.h"
 #include "data/inspection_report2.h"
+#include "data/inspection_object.h"
 #include "data/inspection_templateEx.h"
 #include "data/inspectionobjectEx2.h"
 #include "data/t_report_additional_info.h"
 #include "data/t_user.h"
 #include "data/tempObj.h"
+#include "data/template_object.h"
 #include "data/trailerEx.h"
 #include "data/vehicle.h"
 #include "host/SceneBase.h"
 #include "platform/Node.h"
+#include "platform/Routine.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -296,10 +300,78 @@ public:
     // Rebuilds the rows of every unit for the selected power unit and template; callBack runs
     // when the rows are placed.
     void refreshItemList(VeskCallBack::CallBackFunction callBack, bool isAddItem = false);
+    // Builds every item state of the power unit and the set trailers at once, then places the
+    // rows over the next frames (one per frame, units 0, 3, 1, 2), orders the tables and lays
+    // the form out; callBack runs after that. A later rebuild stops this one's placement: its
+    // callBack is then dropped and the spinner its caller raised for it is lowered instead.
+    void initTractorTable(std::optional<int> vehicleid, std::optional<int> templateid,
+                          VeskCallBack::CallBackFunction callBack, bool isAddItem = false);
+    // One unit's placement pass: a row per state, reused by name, else a spare of the unit's
+    // old rows renamed, else made from the row template; rows no state needs are deactivated.
+    platform::Routine _reloadTractors(std::vector<std::shared_ptr<InspectionItemData>> datas,
+                                      VeskCallBack::CallBackFunction callBack, int unit, int generation);
+    // The placement chain of one rebuild: the four passes, the table orders, the relayout.
+    platform::Routine placeRows(std::vector<std::shared_ptr<InspectionItemData>> tractorStates,
+                                std::vector<std::shared_ptr<InspectionItemData>> trailerStates,
+                                std::vector<std::shared_ptr<InspectionItemData>> trailer1States,
+                                std::vector<std::shared_ptr<InspectionItemData>> trailer2States,
+                                VeskCallBack::CallBackFunction callBack, int generation);
+    // A unit's row list (0, 3, 1, 2) and its table.
+    std::vector<InspectionItem*>& gridRows(int unit);
+    platform::Node* gridTable(int unit) const;
+    // Each active row of the table whose item id comes next in ids becomes its last child.
+    void orderTable(platform::Node* table, const std::vector<std::vector<std::optional<int>>*>& ids) const;
+    // The item panel for a row (its D toggle or name), the notes panel (its notes button), and
+    // the panel's previous, next and position callbacks, among the active rows of its table.
+    void showItemDetail(const std::shared_ptr<InspectionItemData>& data);
+    void viewNotes(const std::shared_ptr<InspectionItemData>& data);
+    void showPrevItem(const std::shared_ptr<InspectionItemData>& data);
+    void showNextItem(const std::shared_ptr<InspectionItemData>& data);
+    void updatePrevNext(const std::shared_ptr<InspectionItemData>& data);
+    EditorPanels::ShowParams itemDetailParams(const std::shared_ptr<InspectionItemData>& data) const;
+    // The C and R toggles of every row bound since the last rebuild (D is above), each once.
+    std::vector<platform::ui::Toggle*> _cDefectToggles, _rDefectToggles;
+    // The generation of the last rebuild; a placement that belongs to an older one stops.
+    int gridGeneration_ = 0;
+    // The pass that is placing rows now: its unit and the rows it has placed so far, so that
+    // a rebuild starting meanwhile keeps them in the unit's list (none is lost in the table).
+    int placingUnit_ = -1;
+    std::vector<InspectionItem*> placingRows_;
+    // Ends the placement that runs (its rows kept in its unit's list) and takes a new
+    // generation, so the older chain stops at its next step.
+    void stopPlacement();
+    // Rows deactivated by clearItemList, by unit index (0, 1, 2, 3), for the unit's next pass.
+    std::array<std::vector<InspectionItem*>, 4> clearedRows_;
+    // Empties the grid: every row deactivated, the row and toggle lists, the item ids and the
+    // counters emptied; a placement still running stops.
+    void clearItemList();
+    // The row template's resource path.
+    static constexpr const char* kRowTemplate = "Game2D/Controls/EditReport/InspectionItem";
 
     // ---- The power unit's choice and odometer fetch
+    // InitSelectVehicle and OnSelectVehicle are above. The header fill for the unit in force:
+    // a new report's odometer, hours and unit details from the unit's local row, the readings
+    // from this visit's fetch when there is one.
+    void _applaySelectVehicle(int val);
+    // Starts the fetch of the unit's readings (a request of this scene, 15 s) and handles its
+    // reply: a reading is recorded for the unit it was asked for; the header is filled and the
+    // templates reloaded only while that unit is still in force.
+    void fetchOdometerAndHour();
+    void onOdometerReply(const std::string& reply, const std::string& requestId);
+    // True while a user's choice of another unit is applied (not the form's own first one): a
+    // stored report then takes that unit's details and readings too.
+    bool unitChosenByUser_ = false;
+    static constexpr const char* kRemoveTrailerFirstText = "Please remove all trailer first.";
 
     // ---- The template choice
+    // Fills TemplateDrop with the unit's templates, selects seltemplateid (the first entry when
+    // it is not listed), runs the choice once and then binds it to the dropdown.
+    void InitTemplate(std::optional<int> vehicleid, std::optional<int> seltemplateid);
+    // The dropdown's current template: pending changes discarded, the Check all button for a
+    // new report on a Forced_all_check template, the rows rebuilt 0.1 s later, a new report on
+    // a Pre_checked template ticked once they are. A unit without templates clears the grid.
+    void onSelectTemplate(int value);
+    static constexpr const char* kNoTemplateText = "no template for current vehicle!";
 
     // ---- The pending-change store
     // The last stored state of each row widget, by the widget's name, in the order the names
@@ -399,9 +471,77 @@ public:
     void showTrailer(int slot, const trailerEx* trailer);
 
     // ---- The saves
+    // Save draft, Complete, and the amend save of a completed report (mode 2). Each shows its
+    // outcome itself and leaves the scene after a save that stored the report.
     void onSave();
     void onSaveDraft();
     void OnSaveComplated();
+    // The save of a new report or a draft with that status (1 Draft, 2 Completed); imageName is
+    // the scan photo, "" for a checklist report.
+    void saveDraft(const std::string& imageName, int status);
+
+    // The decimal fields of the form as one save reads them (an empty field is 0).
+    struct SaveNumbers {
+        double odometer = 0, hour = 0;
+        double hight0 = 0, width0 = 0, hight1 = 0, width1 = 0, hight2 = 0, width2 = 0;
+    };
+    // The fields read; none, with the label of the first field that holds no number in
+    // badField, when one does not.
+    std::optional<SaveNumbers> readSaveNumbers(std::string& badField) const;
+    // The report record of the form as it stands (inspectionid m_id, status from StatusDrop).
+    inspection_report newReportRecord(const SaveNumbers& numbers, const std::string& imageName) const;
+    // The item rows of the checklist (_tractorTruckList), then those of getNewInspObjectList1.
+    std::vector<inspection_object> getInspectionObject() const;
+    // The rows of the added items and of the trailers' extra items, all not yet stored.
+    std::vector<inspection_object> getNewInspObjectList1() const;
+    // One template row per added item.
+    std::vector<template_object> getNewTemplateObjList1() const;
+    // A stored copy of every pending new note.
+    std::vector<inspection_notes> newNoteRecords() const;
+    // The rows that count as done for Complete and the amend save: in the power unit's table
+    // (both lists) hidden rows count; in the trailers' tables only shown ones; a shown row
+    // counts when checked, defective or allowed to stay unchecked.
+    int countCheckedItems() const;
+    // The number of rows the completeness rule asks for with trailerCount trailers set.
+    int requiredCheckedItems(int trailerCount) const;
+    // Whether the additional information (report notes, drivers) differs from its stored row.
+    bool additionalInfoChanged() const;
+    // The steps of a save after its deferral: the readings and their question, then the
+    // location rule and the report save; the PDF question after the synchronisation; the amend
+    // save's checks and save.
+    struct SaveState {
+        SaveNumbers numbers;
+        std::string imageName;
+        int status = 0;
+        bool changeOdometer = false, changeHour = false;
+    };
+    // The toast after the synchronisation that follows a save, by its result code, and whether
+    // it is shown as an error; "0" and "5" (nothing was due) are a success.
+    struct SyncOutcome {
+        std::string text;
+        bool error = false;
+    };
+    static SyncOutcome syncOutcome(const std::string& code);
+    void saveChecked(const std::string& imageName, int status);
+    void saveRecords(const SaveState& state);
+    void offerPdf(const std::string& reportId);
+    void amendChecked();
+
+    static constexpr const char* kNotesMissingText = "Please add notes to all items with a defect.";
+    static constexpr const char* kCheckAllText = "Please check all items before completing the report.";
+    static constexpr const char* kNoPhotoText = "Please add a photo of the paper report.";
+    static constexpr const char* kNoTemplateText = "no template for current vehicle!";
+    static constexpr const char* kNumberText = "Please enter a number for {0}.";
+    static constexpr const char* kSmallerReadingQuestion =
+        "You have input an odometer or hour with value smaller than the previous input.  Are you sure this is correct?";
+    static constexpr const char* kLocationBlankText = "Location of inspection cannot be blank";
+    static constexpr const char* kSaveFailureText = "Save failure.";
+    static constexpr const char* kReportSavedText = "Report saved.";
+    static constexpr const char* kReportSavedMajorText =
+        "Report saved. This unit has major defects and cannot be checked out.  Please use another unit.";
+    static constexpr const char* kNothingChangedText = "No item has been changed.";
+    static constexpr const char* kSaveSuccessText = "Save success.";
+    static constexpr const char* kPdfQuestion = "Do you want to download a pdf version of the report?";
 
 
     static void RegisterComponents();

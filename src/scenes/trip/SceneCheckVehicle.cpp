@@ -19,6 +19,7 @@
 #include "operations/QorSqliteTool+Vehicles.h"
 #include "platform/Templates.h"
 #include "scenes/trip/CheckOutRules.h"
+#include "scenes/trip/TableRefresh.h"
 #include "scenes/trip/TripCompletionRules.h"
 #include "scenes/trip/TripTexts.h"
 #include "scenes/trip/VehicleItem.h"
@@ -165,48 +166,14 @@ void SceneCheckVehicle::fillHistoryDropdown() {
 
 void SceneCheckVehicle::refreshDatasWithBooking(bool changeSort) {
     ShowLoading();
-    AppGetData2 request;
-    request.tablename = "booking";
-    request.pickdate = QorSqliteTool::getLocalDownloadTablePickDate("booking").value_or("");
-    const std::string body = JsonModel::GetListString(std::vector<AppGetData2>{request});
     const Self self(this);
-    const auto loaded = [self, changeSort] {
+    TableRefresh::DownloadOne("booking", [self, changeSort] {
         hideFor(self);
         if (SceneCheckVehicle* scene = self.get()) {
             scene->_initData();
             scene->_requestData(changeSort);
         }
-    };
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    if (!host) {
-        loaded();
-        return;
-    }
-    host->startRoutine(HttpUtil::postDataSync(
-        QorApi::downloadDataUrl2, body,
-        [loaded](std::any reply) {
-            const auto* textReply = std::any_cast<std::string>(&reply);
-            const std::string answer = textReply ? *textReply : std::string();
-            if (answer.empty() || StringUtil::Trimmed(answer) == "[]" || AppTool::IsWWWError(answer)) {
-                loaded();
-                return;
-            }
-            std::vector<AppGetData2> tables;
-            try {
-                tables = JsonModel::getListByString<AppGetData2>(answer);
-            } catch (const std::exception&) {
-                tables.clear();
-            }
-            UnDestoryWrapper* again = QorVar::unDestoryWrapper;
-            if (tables.empty() || !again) {
-                loaded();
-                return;
-            }
-            again->startRoutine(QorSqliteTool::goDownloadData3(tables.front().tablename.value_or(""),
-                                                               tables.front().tabledata.value_or(""),
-                                                               [loaded](std::any) { loaded(); }, nullptr));
-        },
-        15));
+    });
 }
 
 void SceneCheckVehicle::_initData() {

@@ -86,6 +86,7 @@ void TripCompletion::Ask() {
 void TripCompletion::OnComplated() {
     const int attempt = ++attempt_;
     hold();
+    host_->AttemptStarts();
     QorApi* callApi = api();
     const std::string account = host_->Scene().Account().value_or("");
     const std::vector<v_vehicleinfo> units =
@@ -93,6 +94,7 @@ void TripCompletion::OnComplated() {
     const bool online = AppTool::LocalNetConnectionStatus();
     if (online || host_->ClearsReadingsOffline()) _localVehicles.clear();
     if (units.empty()) {
+        host_->NoUnitFound();
         host_->Scene().alertError(text(TripTexts::NoUnitInUseToast));
         release();
         return;
@@ -419,7 +421,8 @@ void TripCompletion::syncEnded(const std::string& code, const DateTime& startedA
                           now.format("HH:mm:ss") + " used " + std::to_string(elapsedMs / 60000 % 60) + "min and " +
                           std::to_string(elapsedMs / 1000 % 60) + "s at scene " + host_->Scene().SceneName,
                       LogLevel::Info, true);
-    FileTool::FileLog("OnSynchronizeFromBack ============ended=====>" + code, LogLevel::Info);
+    if (host_->LogsSyncEnd()) FileTool::FileLog("OnSynchronizeFromBack ============ended=====>" + code, LogLevel::Info);
+    else platform::consoleEcho("OnSynchronizeFromBack ============ended=====>" + code);
     const TripCompletionRules::ResultEffect effect = TripCompletionRules::resultEffect(code);
     if (effect.storeSyncTime) {
         QorApi* callApi = api();

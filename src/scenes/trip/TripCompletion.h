@@ -26,6 +26,12 @@ public:
     virtual void Refresh() = 0;
     // Whether an offline attempt forgets the readings of an earlier online one.
     virtual bool ClearsReadingsOffline() { return true; }
+    // At the start of every attempt, before the units in use are read.
+    virtual void AttemptStarts() {}
+    // The attempt found no unit in use.
+    virtual void NoUnitFound() {}
+    // Whether the synchronisation's end line goes to the log file (else the console only).
+    virtual bool LogsSyncEnd() { return true; }
 };
 
 // Trip completion: every unit the account has in use is checked in with its odometer and hours

@@ -47,4 +47,36 @@ inline constexpr std::string_view SyncPermission =
 inline constexpr std::string_view SyncProgram = "Save completed, but synchronization failed due to program error.";
 inline constexpr std::string_view SyncUnreachable = "Data synchronization will not run due to network unreachable.";
 
+// ---- Bookings
+inline constexpr std::string_view BookingHistoryFailed = "get booking history failed";
+inline constexpr std::string_view MustInputFrom = "Must input fromdate!";
+inline constexpr std::string_view MustInputEnd = "Must input enddate!";
+inline constexpr std::string_view BookingInAdvance =
+    "Booking must be minimum 15 minutes in advance and cannot overlap with existing bookings.";
+inline constexpr std::string_view FromAfterEnd = "From date cannot be greater than end date.";
+// A date text the strict reading does not take (typed into the field some other way).
+inline constexpr std::string_view BadBookingDate = "Please enter the date as yyyy-MM-dd HH:mm:ss.";
+inline constexpr std::string_view BookingSuccess = "booking success.";
+inline constexpr std::string_view BookingDeleteQuestion = "Do you want to delete this booking?";
+inline constexpr std::string_view BookingDeleted = "success.";
+inline constexpr std::string_view DateEditorTitle = "End Date";
+
+// ---- Trip screen
+inline constexpr std::string_view ReceivedAt = "Received at {0}\r\n{1}";
+inline constexpr std::string_view ClearMessage = "Clear";
+inline constexpr std::string_view CloseMessage = "Close";
+inline constexpr std::string_view MessageCleared = "Message cleared from view.";
+inline constexpr std::string_view MessageClearFailed = "Change read status failture.";
+inline constexpr std::string_view NoReportToday = "No report today.";
+inline constexpr std::string_view SafetyPageMissing = "Safety incident page is not configured.";
+
+// ---- Accidents
+inline constexpr std::string_view EditAccidentTitle = "Edit Report Accident";
+inline constexpr std::string_view NewAccidentTitle = "New Report Accident";
+inline constexpr std::string_view AccidentSaved = "Save success.";
+inline constexpr std::string_view InvalidLocation = "Invalid location";
+inline constexpr std::string_view AccidentDeleteQuestion = "Do you want to delete this accident?";
+inline constexpr std::string_view AccidentDeleted = "Accident deleted.";
+inline constexpr std::string_view AccidentDeleteFailed = "Delete failure.";
+
 }  // namespace TripTexts
