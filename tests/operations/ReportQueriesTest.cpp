@@ -126,9 +126,11 @@ TEST_F(ReportQueriesTest, RepairResultAndRepairStateFollowTheDefectsLinksAndRequ
 }
 
 TEST_F(ReportQueriesTest, TheTimeFiltersWorkOnTheDayOfTheLastChange) {
-    // On T-102: the demo's report (5 days old), one created 3 days ago and changed today, one
-    // changed 10, 20 and 40 days ago, and one deleted.
+    // On T-102: the demo's report (5 days old) and its trailer reports (a draft of 16 and a
+    // completed report of 17 days), one created 3 days ago and changed today, one changed 10,
+    // 20 and 40 days ago, and one deleted.
     const std::string demo = reportOf(102);
+    const std::string draft = "1001199000000102", hitch = "1001199000000101";
     const size_t before = Q::getInspectionReport("", "3").size();
     put(std::vector<inspection_report>{report("R-today", 102, timeText(-3 * kDay), timeText(-60)),
                                        report("R-10", 102, timeText(-10 * kDay), timeText(-10 * kDay)),
@@ -146,9 +148,9 @@ TEST_F(ReportQueriesTest, TheTimeFiltersWorkOnTheDayOfTheLastChange) {
         {"0", {"R-today"}},
         {"1", {"R-today", demo}},
         {"4", {"R-today", demo, "R-10"}},
-        {"2", {"R-today", demo, "R-10", "R-20"}},
-        {"3", {"R-today", demo, "R-10", "R-20", "R-40"}},
-        {"9", {"R-today", demo, "R-10", "R-20", "R-40"}},
+        {"2", {"R-today", demo, "R-10", draft, hitch, "R-20"}},
+        {"3", {"R-today", demo, "R-10", draft, hitch, "R-20", "R-40"}},
+        {"9", {"R-today", demo, "R-10", draft, hitch, "R-20", "R-40"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -166,7 +168,7 @@ TEST_F(ReportQueriesTest, TheTimeFiltersWorkOnTheDayOfTheLastChange) {
     for (const char* id : {"R-10", "R-40"}) exec(std::string("update inspection_report set trailer1id=201 where inspectionid='") + id + "'");
     std::vector<std::string> trailer;
     for (const auto& r : Q::getInspectionReportForTrailer("DRIVER1", "2")) trailer.push_back(*r.inspectionid);
-    EXPECT_EQ(trailer, (std::vector<std::string>{reportOf(101), "R-10"}));
+    EXPECT_EQ(trailer, (std::vector<std::string>{reportOf(101), "R-10", draft, hitch}));
 }
 
 TEST_F(ReportQueriesTest, TheItemRowsOfAReportCarryTheirFoldedItemType) {

@@ -57,6 +57,8 @@ TEST_F(VehicleListsTest, TheCheckoutListMarksEachUnitWithItsNewestCurrentBooking
                                                         {202, ""},
                                                         {203, ""},
                                                         {204, ""},
+                                                        {205, ""},
+                                                        {206, ""},
                                                         {301, ""}}));
     // The display name, category and department come with the unit's vehicle row.
     const auto t101 = std::find_if(units.begin(), units.end(), [](const auto& u) { return u.vehicleid == 101; });
@@ -74,7 +76,7 @@ TEST_F(VehicleListsTest, TheCheckoutListMarksEachUnitWithItsNewestCurrentBooking
 }
 
 TEST_F(VehicleListsTest, TheNameFilterAndTheRowsAUnitNeedsToBeListed) {
-    EXPECT_EQ(names(api().initAvailableVehichesByName("  ", false)).size(), 10u);
+    EXPECT_EQ(names(api().initAvailableVehichesByName("  ", false)).size(), 12u);
     EXPECT_EQ(names(api().initAvailableVehichesByName("10", true)),
               (std::vector<std::string>{"T-101", "T-102", "T-103"}));
     // The name is a value, never SQL.
@@ -84,7 +86,7 @@ TEST_F(VehicleListsTest, TheNameFilterAndTheRowsAUnitNeedsToBeListed) {
     exec("delete from vehicle_department where vehicleid=101; delete from vehicle_category where vehicleid=102;"
          "delete from devices where id=104; update vehicle set delete_dt='2024-03-01 00:00:00' where vehicleid=105");
     EXPECT_EQ(names(api().initAvailableVehichesByName("", false)),
-              (std::vector<std::string>{"D-701", "T-103", "TR-501", "TR-502", "TR-503", "TR-504"}));
+              (std::vector<std::string>{"D-701", "T-103", "TR-501", "TR-502", "TR-503", "TR-504", "TR-505", "TR-506"}));
 }
 
 TEST_F(VehicleListsTest, TheDriversBookingCountsWithinHalfAnHourOfItsStart) {
@@ -115,7 +117,7 @@ TEST_F(VehicleListsTest, TheDriversBookingCountsWithinHalfAnHourOfItsStart) {
 }
 
 TEST_F(VehicleListsTest, TrailersAndAttachmentsWithTheirTemplates) {
-    exec("update vehicle set defaulttemplateid=null, status=3 where vehicleid in (201, 202, 203, 204, 301);"
+    exec("update vehicle set defaulttemplateid=null, status=3 where vehicleid in (201, 202, 203, 204, 205, 206, 301);"
          "update vehicle set status=2 where vehicleid=202; update vehicle set status=null where vehicleid=203;"
          "update vehicle set status=1, defaulttemplateid=99 where vehicleid=204;"
          "update vehicle set defaulttemplateid=3 where vehicleid in (201, 301);"
@@ -127,9 +129,10 @@ TEST_F(VehicleListsTest, TrailersAndAttachmentsWithTheirTemplates) {
     };
     // Out of service and no status at all are left out of the choice.
     const auto inService = api().initLicEx(false);
-    EXPECT_EQ(licences(inService), (std::vector<std::string>{"DLY-9701", "TRL-7501", "TRL-7504"}));
+    EXPECT_EQ(licences(inService), (std::vector<std::string>{"DLY-9701", "TRL-7501", "TRL-7504", "TRL-7505", "TRL-7506"}));
     const auto all = api().initLicEx(true);
-    EXPECT_EQ(licences(all), (std::vector<std::string>{"DLY-9701", "TRL-7501", "TRL-7502", "TRL-7503", "TRL-7504"}));
+    EXPECT_EQ(licences(all), (std::vector<std::string>{"DLY-9701", "TRL-7501", "TRL-7502", "TRL-7503", "TRL-7504",
+                                                       "TRL-7505", "TRL-7506"}));
 
     for (const auto& t : all) {
         SCOPED_TRACE(t.trailerlic.value_or("?"));
@@ -168,7 +171,7 @@ TEST_F(VehicleListsTest, UnitQueriesOfTheTripAndCheckoutScreens) {
          "update vehicle set edit_dt='2024-03-20 08:00:00' where vehicleid=105");
     EXPECT_EQ(api().initVehicheTrip("driver2", "1")->name, "ST-201");
     const auto trips = api().initAllVehicheTrip("driver2", "1");
-    ASSERT_EQ(trips.size(), 2u);
+    ASSERT_EQ(trips.size(), 3u);  // and the demo's TR-505, changed a month ago
     EXPECT_EQ(trips[1].vehicleid, 105);
     EXPECT_EQ(trips[1].category, "Straight Truck");
     EXPECT_FALSE(api().initVehicheTrip("driver1", "1"));
@@ -184,9 +187,9 @@ TEST_F(VehicleListsTest, UnitQueriesOfTheTripAndCheckoutScreens) {
     EXPECT_FALSE(api().GetRecommendVehicle("Tractor", "101,102,103"));
 
     const auto devices = api().initDevices();
-    ASSERT_EQ(devices.size(), 10u);
+    ASSERT_EQ(devices.size(), 12u);
     EXPECT_EQ(devices.front().name, "D-701");
-    EXPECT_EQ(devices.back().name, "TR-504");
+    EXPECT_EQ(devices.back().name, "TR-506");
 }
 
 TEST_F(VehicleListsTest, RecentCheckoutsOnePerUnitNewestFirst) {

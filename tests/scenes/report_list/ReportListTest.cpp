@@ -243,7 +243,7 @@ TEST_F(ReportListTest, ASearchWithoutMatchLeavesThePlaceholderAndAnEmptyList) {
     list().VehicleNameInput->setText("");
     ui().setToggle("ToggleShowAll", true);
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(unitOptions().size(), 10u);
+    EXPECT_EQ(unitOptions().size(), 12u);
     EXPECT_EQ(unitOptions().front(), "T-101");
     EXPECT_EQ(rows().size(), 4u);
 }
