@@ -13,6 +13,7 @@
 #include "host/VeskViewApi.h"
 #include "net/QorApi.h"
 #include "platform/EngineLog.h"
+#include "platform/Routine.h"
 #include "scenes/report_editor/SceneEditInspectionReport.h"
 #include "widgets/MyOptionDataInt.h"
 #include "widgets/VeskDropDown.h"
@@ -61,22 +62,6 @@ std::optional<trailerEx> trailerOf(const platform::ui::Dropdown* drop) {
     return std::nullopt;
 }
 
-// How a synchronisation after a save is shown. "5" (nothing was due) is a success: the report
-// is stored and there was nothing to upload, so no failure is shown where none happened.
-struct SyncOutcome {
-    std::string text;
-    bool error = false;
-};
-
-SyncOutcome syncOutcome(const std::string& code) {
-    if (code == "0" || code == "5") return {SceneEditInspectionReport::kSaveSuccessText};
-    if (code == "1") return {"Save success,Synchronization failed due to network issues."};
-    if (code == "2") return {"Save success,Synchronization failed due to permission issues."};
-    if (code == "3") return {"Save success,Synchronization failed due to program error."};
-    if (code == "4") return {"Save success,Data synchronization will not run due to network unreachable.", true};
-    return {"Save success,Synchronization failed due to unknown error."};
-}
-
 void logSyncEnd(const DateTime& startedAt, const std::string& sceneName, const std::string& code) {
     const DateTime now = DateTime::now();
     const int64_t elapsedMs = now - startedAt;
@@ -102,19 +87,49 @@ void storeSyncTime() {
     if (QorApi* api = hostApi()) AppTool::SetString("LastAsyncTime", api->getCurrentDateTime());
 }
 
-// The outcome as a toast of the scene (or of the screen in front, when the scene has gone).
-void showOutcome(SceneEditInspectionReport* scene, const SyncOutcome& outcome) {
-    SceneBase* shown = scene;
-    if (!shown)
-        if (UnDestoryWrapper* host = QorVar::unDestoryWrapper) shown = dynamic_cast<SceneBase*>(host->CurrentScene.get());
-    if (!shown) return;
-    if (outcome.error) shown->alertError(outcome.text);
-    else shown->alert(outcome.text);
+void showOn(SceneBase* scene, const SceneEditInspectionReport::SyncOutcome& outcome) {
+    if (!scene) return;
+    if (outcome.error) scene->alertError(outcome.text);
+    else scene->alert(outcome.text);
+}
+
+SceneBase* currentScene() {
+    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
+    return host ? dynamic_cast<SceneBase*>(host->CurrentScene.get()) : nullptr;
+}
+
+// A toast of the screen a save returns to. The editor is left at once after it, and a toast on
+// its own canvas would go with it before anyone could read it; so the host waits until the
+// editor has gone and the screen in front has started, and shows it there.
+platform::Routine showWhenBack(Self editor, SceneEditInspectionReport::SyncOutcome outcome) {
+    const auto arrived = [editor] {
+        SceneBase* scene = currentScene();
+        return !editor.get() && scene && scene->InitEndRan();
+    };
+    co_await platform::until(arrived);
+    showOn(currentScene(), outcome);
+}
+
+// Back to the screen before the editor, with the outcome shown there.
+void backWith(const Self& editor, const SceneEditInspectionReport::SyncOutcome& outcome) {
+    SceneManagerTool::BackPreScence();
+    if (UnDestoryWrapper* host = QorVar::unDestoryWrapper) host->startRoutine(showWhenBack(editor, outcome));
 }
 
 }  // namespace
 
 // ---- Save draft and Complete
+
+// "5" after a save means the report is stored and there was nothing to exchange: no failure
+// is shown where none happened.
+SceneEditInspectionReport::SyncOutcome SceneEditInspectionReport::syncOutcome(const std::string& code) {
+    if (code == "0" || code == "5") return {kSaveSuccessText};
+    if (code == "1") return {"Save success,Synchronization failed due to network issues."};
+    if (code == "2") return {"Save success,Synchronization failed due to permission issues."};
+    if (code == "3") return {"Save success,Synchronization failed due to program error."};
+    if (code == "4") return {"Save success,Data synchronization will not run due to network unreachable.", true};
+    return {"Save success,Synchronization failed due to unknown error."};
+}
 
 void SceneEditInspectionReport::onSaveDraft() {
     selectStatus(StatusDrop, kStatusDraft);
@@ -267,11 +282,9 @@ void SceneEditInspectionReport::saveRecords(const SaveState& state) {
                 logSyncEnd(startedAt, sceneName, code);
                 SceneEditInspectionReport* scene = self.get();
                 if (code == "0") storeSyncTime();
-                const bool offerPdf = code == "0" && !scan && scene;
-                if (!offerPdf) showOutcome(scene, syncOutcome(code));
                 UnDestoryWrapper::HideLoading(false);
-                if (offerPdf) scene->offerPdf(reportId);
-                else SceneManagerTool::BackPreScence();
+                if (code == "0" && !scan && scene) scene->offerPdf(reportId);
+                else backWith(self, syncOutcome(code));
             });
         },
         0.2);
@@ -328,9 +341,8 @@ void SceneEditInspectionReport::amendChecked() {
     }
     // A report note or a driver joined in this visit is a change of its own.
     if (items.empty() && notes.empty() && added.empty() && !additionalInfoChanged()) {
-        alert(kNothingChangedText);
         ClearTempData();
-        SceneManagerTool::BackPreScence();
+        backWith(Self(this), {kNothingChangedText});
         return;
     }
     QorApi* callApi = api();
@@ -372,8 +384,7 @@ void SceneEditInspectionReport::amendChecked() {
                 const std::string code = codeOf(result);
                 logSyncEnd(startedAt, sceneName, code);
                 if (code == "0") storeSyncTime();
-                showOutcome(self.get(), syncOutcome(code));
-                SceneManagerTool::BackPreScence();
+                backWith(self, syncOutcome(code));
             });
         },
         true);

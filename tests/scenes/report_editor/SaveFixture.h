@@ -41,6 +41,7 @@ protected:
                 if (row) row->node().setActive(false);
             list->clear();
         }
+        e->_dDefectToggles.clear();
         e->_tractorTruckList.clear();
         e->_tempInsepectionItems.clear();
         e->_trailer1InspectionItemList.clear();
@@ -103,6 +104,7 @@ protected:
         row->BindData(data, nullptr, nullptr, nullptr);
         node->setActive(r.shown);
         listOf(unit).push_back(row);
+        e->_dDefectToggles.push_back(row->DToggleSelect);
         return row;
     }
 
@@ -144,6 +146,36 @@ protected:
         note.photos = "";
         note.create_by = "driver1";
         return note;
+    }
+
+    // The power unit's template as the template choice leaves it (template 1 of the demo
+    // fleet, with these options), listed in the template dropdown when nothing is.
+    void useTemplate(const std::string& options = "") {
+        inspection_templateEx t;
+        t.templateid = 1;
+        t.name = "Tractor Trip Inspection";
+        t.options = options;
+        t.FixedOptions();
+        if (e->TemplateDrop->options().empty()) {
+            e->TemplateDrop->addOption(std::make_shared<MyOptionDataInt>(*t.name, 1, t));
+            e->TemplateDrop->setValueWithoutNotify(0);
+        }
+        e->_truckTemplate = t;
+    }
+
+    // The form as a save accepts it without a question: a template, a location and the unit's
+    // stored readings typed again.
+    void readyToSave() {
+        useTemplate();
+        type(e->LocationInput, "Yard 3");
+        type(e->OdometerInput, sqlValue("select odometer from vehicle where vehicleid = 101"));
+        type(e->HourInput, sqlValue("select hour from vehicle where vehicleid = 101"));
+    }
+
+    int reports() { return std::stoi(sqlValue("select count(*) from inspection_report")); }
+    // The newest report the phone holds.
+    std::string newestReport() {
+        return sqlValue("select inspectionid from inspection_report order by create_dt desc, rowid desc limit 1");
     }
 
     void type(VeskInputField* input, const std::string& text) {
