@@ -156,6 +156,8 @@ public:
     void AddNote(const std::string& shortName);
     void viewNotes(const std::shared_ptr<InspectionItemData>& data);
     void CheckHasDefectedBeforeNotes() override;
+    platform::Node* PrevButton() const override { return PrevBtn; }
+    platform::Node* NextButton() const override { return NextBtn; }
     // The defect states as loaded.
     std::vector<SubcodeMM> DefectSubcodes() const override {
         return std::vector<SubcodeMM>(_dsubCodesMMList.begin(), _dsubCodesMMList.end());
