@@ -249,6 +249,7 @@ std::vector<SubcodeMMEx> ItemDetailControl::loaditemsubcodes_for_repair(const st
 
 void ItemDetailControl::loadData(VeskCallBack::CallBackByOneObj callBack) {
     ++loadGeneration_;
+    placingNames_.clear();
     QorApi* a = api();
     _subCodesList = a ? a->getItemSubcodesList(_data->itemid, _data->vehicleid) : std::vector<checklist_item_subcodesEx>{};
     for (SubCodeDataItem* row : _selectsubCodesItemList) _tempsubCodesItemList.push_back(row);
@@ -294,9 +295,20 @@ void ItemDetailControl::typeChange(bool isMinor, bool relayout) {
     if (MinorContainer) MinorContainer->setActive(isMinor);
     if (MajorContainer) MajorContainer->setActive(!isMinor);
     if (isMinor ? _shouldLayoutMinor : _shouldLayoutMajor) {
+        // A tab shown again while its rows are being placed does not place them twice.
+        int& placing = placing_[isMinor ? 0 : 1];
+        if (placing == loadGeneration_) return;
+        placing = loadGeneration_;
         const platform::Weak<ItemDetailControl> self(this);
-        UiTool::RunMethodAsync(this, [self, isMinor] {
-            if (ItemDetailControl* panel = self.get()) panel->startRoutine(panel->_reloadItemList(isMinor, nullptr));
+        const int generation = loadGeneration_;
+        UiTool::RunMethodAsync(this, [self, isMinor, generation] {
+            ItemDetailControl* panel = self.get();
+            if (!panel) return;
+            if (generation != panel->loadGeneration_) {
+                if (panel->placing_[isMinor ? 0 : 1] == generation) panel->placing_[isMinor ? 0 : 1] = -1;
+                return;
+            }
+            panel->startRoutine(panel->_reloadItemList(isMinor, nullptr));
         });
     } else if (relayout) {
         Relayout(MainScrollRect);
@@ -320,7 +332,7 @@ platform::Routine ItemDetailControl::_reloadItemList(bool isMinor, VeskCallBack:
     };
     const std::vector<checklist_item_subcodesEx> subcodes = _subCodesList;
     for (const checklist_item_subcodesEx& s : subcodes) {
-        if (generation != loadGeneration_) co_return;
+        if (generation != loadGeneration_) break;
         const SubcodeMMEx* d = firstWithId(_dsubCodesMMList, s.subcodeid);
         if (!d) continue;
         const SubcodeMMEx* r = firstWithId(_rsubCodesMMList, s.subcodeid);
@@ -343,7 +355,8 @@ platform::Routine ItemDetailControl::_reloadItemList(bool isMinor, VeskCallBack:
             row = *spare;
             _tempsubCodesItemList.erase(spare);
             row->node().setParent(list);
-        } else if (std::any_of(_selectsubCodesItemList.begin(), _selectsubCodesItemList.end(),
+        } else if (placingNames_.count(name) ||
+                   std::any_of(_selectsubCodesItemList.begin(), _selectsubCodesItemList.end(),
                                [&](SubCodeDataItem* c) { return c && c->node().name() == name; })) {
             continue;
         } else if (_tempsubCodesItemList.empty()) {
@@ -363,13 +376,24 @@ platform::Routine ItemDetailControl::_reloadItemList(bool isMinor, VeskCallBack:
         }
         row->node().setAsLastSibling();
         row->node().setActive(true);
+        placingNames_.insert(name);
         co_await platform::endOfFrame();
-        if (generation != loadGeneration_) co_return;
+        if (generation != loadGeneration_) {
+            // Overtaken: the row goes back to the spares.
+            _tempsubCodesItemList.push_back(row);
+            break;
+        }
         row->BindData(s, _isFromCheckD, repaired, bound, selectCallback, repairCallback);
         co_await platform::endOfFrame();
-        if (generation != loadGeneration_) co_return;
+        if (generation != loadGeneration_) {
+            _tempsubCodesItemList.push_back(row);
+            break;
+        }
+        placingNames_.erase(name);
         _selectsubCodesItemList.push_back(row);
     }
+    if (placing_[isMinor ? 0 : 1] == generation) placing_[isMinor ? 0 : 1] = -1;
+    if (generation != loadGeneration_) co_return;
     for (SubCodeDataItem* spare : _tempsubCodesItemList)
         if (spare) spare->node().setActive(false);
     co_await platform::endOfFrame();

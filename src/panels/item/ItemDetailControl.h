@@ -2,6 +2,7 @@
 #include <any>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,8 @@ public:
     void AddNote(const std::string& shortName);
     void viewNotes(const std::shared_ptr<InspectionItemData>& data);
     void CheckHasDefectedBeforeNotes() override;
+    platform::Node* PrevButton() const override { return PrevBtn; }
+    platform::Node* NextButton() const override { return NextBtn; }
     // The defect states as loaded.
     std::vector<SubcodeMM> DefectSubcodes() const override {
         return std::vector<SubcodeMM>(_dsubCodesMMList.begin(), _dsubCodesMMList.end());
@@ -205,4 +208,9 @@ private:
     void showItemName();
     // Each load and hide takes a new one; a row routine of an older one stops at its next step.
     int loadGeneration_ = 0;
+    // The tabs whose placing routine runs, and the rows it is placing: the other tab's routine
+    // skips those names, as it skips the rows already placed.
+    // The load generation of each tab's running routine (Minor 0, Major 1), -1 for none.
+    int placing_[2] = {-1, -1};
+    std::set<std::string> placingNames_;
 };

@@ -51,8 +51,13 @@ protected:
         return data;
     }
 
-    // The item's checklist row in the power unit's table, named as the grid names it.
+    // The item's checklist row in the power unit's table, named as the grid names it: the
+    // grid's own row bound to the state when the grid placed one, else a new one.
     InspectionItem* placeRow(const std::shared_ptr<InspectionItemData>& data) {
+        if (InspectionItem* placed = e->getInspectionItem(data->truckTrailerInd, data->itemid)) {
+            placed->BindData(data, nullptr, nullptr, nullptr);
+            return placed;
+        }
         platform::Node* node = platform::instantiate("Game2D/Controls/EditReport/InspectionItem", e->TractorTable);
         if (!node) return nullptr;
         node->setName("InspectionItem_" + SceneEditInspectionReport::getIdExtension(data->truckTrailerInd) + "_" +

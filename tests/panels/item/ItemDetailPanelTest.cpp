@@ -244,3 +244,39 @@ TEST_F(ItemDetailPanel_, ReadOnlyCoversTheEditsAndSaveOnlyCloses) {
     EXPECT_EQ(panel->state(), SubPanel::State::Hidden);
     EXPECT_TRUE(panel->_selectsubCodesItemList.empty());
 }
+
+TEST_F(ItemDetailPanel_, TabsSwitchedAndItemsReloadedWhileRowsArePlacedGiveEachCodeOneRow) {
+    auto brakes = state(1, "11|1|0|" + kOld);
+    placeRow(brakes);
+    panel->_data = nullptr;
+    panel->Show({{"inspectionid", std::string("-1")}, {"data", brakes}, {"notevehicleid", brakes->vehicleid}}, false,
+                nullptr, nullptr, nullptr);
+    ASSERT_TRUE(runUntil([&] { return panel->_data == brakes; }));
+    // Tabs flipped while the first tab's rows are still being placed.
+    for (int i = 0; i < 4; ++i) {
+        panel->typeChange(i % 2 == 0, true);
+        step().frames(1);
+    }
+    settle();
+    showTab(true);
+    showTab(false);
+    const auto all = [&] {
+        std::vector<int> out;
+        for (platform::Node* list : {panel->DefectListTable, panel->MinorSelListTable, panel->MajorSelListTable})
+            for (int id : ids(list)) out.push_back(id);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(all(), (std::vector<int>{11, 12, 13, 14}));
+    EXPECT_EQ(panel->_selectsubCodesItemList.size(), 4u);
+
+    // Another item loaded while this one's rows are placed: only its rows remain.
+    auto mirrors = state(11);
+    placeRow(mirrors);
+    panel->ReloadData({{"inspectionid", std::string("-1")}, {"data", brakes}, {"notevehicleid", brakes->vehicleid}});
+    step().frames(3);
+    panel->ReloadData({{"inspectionid", std::string("-1")}, {"data", mirrors}, {"notevehicleid", mirrors->vehicleid}});
+    settle();
+    EXPECT_EQ(all(), (std::vector<int>{111, 112}));
+    EXPECT_EQ(panel->_selectsubCodesItemList.size(), 2u);
+}

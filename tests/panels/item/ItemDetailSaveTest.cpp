@@ -67,6 +67,7 @@ protected:
 TEST_F(ItemDetailSave, NothingMarkedWritesOnlyUnmarkedEntriesAndLeavesR) {
     auto data = openItem(11);
     data->nsc = "14/a";
+    data->CheckR = true;
     widget->RToggleSelect->setIsOnWithoutNotify(true);
     EXPECT_EQ(save(), "Saved");
     EXPECT_EQ(defects(), "111|0|0|NOW;112|0|0|NOW");
@@ -74,6 +75,7 @@ TEST_F(ItemDetailSave, NothingMarkedWritesOnlyUnmarkedEntriesAndLeavesR) {
     EXPECT_FALSE(data->CheckD);
     EXPECT_EQ(data->nsc, "14");
     EXPECT_TRUE(widget->RToggleSelect->isOn()) << "the repair writer wrote nothing";
+    EXPECT_TRUE(data->CheckR);
     EXPECT_EQ(panel->_majorCount, 0);
 }
 
