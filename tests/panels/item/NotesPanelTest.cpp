@@ -276,9 +276,13 @@ TEST_F(NotesPanelTest, ASavedNoteReloadsTheCurrentTabRecountsAndRepaintsTheRow) 
     e->NewNoteControl = &newNote;
     e->ItemDetailControl = nullptr;
 
-    auto data = item(2, 101, "obj-new");
-    InspectionItem* row = addRow(data);
+    // The grid's row of the cab, or one placed as the grid places it.
+    InspectionItem* row = e->getInspectionItem(0, 2);
+    if (!row) row = addRow(item(2, 101, "obj-new"));
     ASSERT_NE(row, nullptr);
+    std::shared_ptr<InspectionItemData> data = row->_data;
+    data->CheckD = false;
+    row->RefreshUI();
     open(data);
     showAllTab();
     ui().tap(*panel().NewNoteBtn);
@@ -287,7 +291,7 @@ TEST_F(NotesPanelTest, ASavedNoteReloadsTheCurrentTabRecountsAndRepaintsTheRow) 
     EXPECT_TRUE(newNote.photo.empty());
     EXPECT_EQ(std::any_cast<std::optional<int>>(newNote.params["notevehicleid"]), 101);
     EXPECT_EQ(std::any_cast<std::optional<int>>(newNote.params["itemid"]), 2);
-    EXPECT_EQ(std::any_cast<std::string>(newNote.params["inspobjectid"]), "obj-new");
+    EXPECT_EQ(std::any_cast<std::string>(newNote.params["inspobjectid"]), data->inspobjectid.value_or(""));
     EXPECT_EQ(std::any_cast<std::optional<int>>(newNote.params["itemtype"]), 0);
 
     // D is off and the defect panel closed: the row turns noted and the driver is asked.
