@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <vector>
 
 #include "platform/Signal.h"
 
@@ -45,6 +46,18 @@ private:
 
 Application& application();
 
+// One display resolution in pixels, with its refresh rate (0 when unknown).
+struct Resolution {
+    int width = 0;
+    int height = 0;
+    int refreshRate = 0;
+    bool operator==(const Resolution&) const = default;
+};
+
+// How a full screen is shown: the display to the app alone, a borderless window over it, a
+// maximised window, or a plain window.
+enum class FullScreenMode { ExclusiveFullScreen = 0, FullScreenWindow = 1, MaximizedWindow = 2, Windowed = 3 };
+
 // The screen in pixels and the parts of it that system bars cover (safe-area insets). The
 // window layer sets them from the window; headless, the app sees a portrait phone screen of
 // 1080 x 1920 without insets until a test or scenario sets others.
@@ -65,6 +78,16 @@ public:
     }
     bool fullScreen() const { return fullScreen_; }
     void setFullScreen(bool on) { fullScreen_ = on; }
+    // The display's resolutions, smallest first: the window layer reads them from the display,
+    // headless a test sets them. With none set, the screen's own size is the only one.
+    std::vector<Resolution> resolutions() const {
+        return resolutions_.empty() ? std::vector<Resolution>{{width_, height_, 0}} : resolutions_;
+    }
+    void setResolutions(std::vector<Resolution> list) { resolutions_ = std::move(list); }
+    // The mode a full screen is shown in; the window layer sets Windowed, headless it starts as
+    // ExclusiveFullScreen, the mode of a phone's screen.
+    FullScreenMode fullScreenMode() const { return fullScreenMode_; }
+    void setFullScreenMode(FullScreenMode mode) { fullScreenMode_ = mode; }
     void reset() { *this = Screen(); }
 
 private:
@@ -73,6 +96,8 @@ private:
     int safeTop_ = 0;
     int safeBottom_ = 0;
     bool fullScreen_ = false;
+    std::vector<Resolution> resolutions_;
+    FullScreenMode fullScreenMode_ = FullScreenMode::ExclusiveFullScreen;
 };
 
 Screen& screen();

@@ -2,6 +2,7 @@
 // that never leave half a file.
 #include "platform/PackagedFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,16 @@ namespace platform {
 std::string packagedFile(const std::string& relative) { return packagedFilesPath() + "/" + relative; }
 
 bool packagedFilesAreAddressed() { return packagedFilesPath().find("://") != std::string::npos; }
+
+std::vector<std::string> listFilesUnder(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+        if (it->is_regular_file(error)) files.push_back(it->path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 std::optional<int64_t> fileLastWriteUtcMs(const std::string& path) {
     struct stat st {};

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +17,10 @@ namespace platform {
 std::string packagedFile(const std::string& relative);
 // Whether the packaged files are reachable only by address (the location contains "://").
 bool packagedFilesAreAddressed();
+
+// Every plain file under the folder, in all its sub-folders, as full paths in path order;
+// none when the folder cannot be read.
+std::vector<std::string> listFilesUnder(const std::string& folder);
 
 // Last write time of a plain file in ms since 1970 UTC; nothing when it does not exist.
 std::optional<int64_t> fileLastWriteUtcMs(const std::string& path);

@@ -1,6 +1,7 @@
 #pragma once
 // Every component type of the app, each layer's after those of the layers below it: what the
 // program registers at start and the scene tests register the same way.
+#include "panels/item/ItemPanelComponents.h"
 #include "panels/item/NotesPanelComponents.h"
 #include "scenes/login/LoginScenes.h"
 #include "scenes/login/ReportListComponents.h"
@@ -17,6 +18,7 @@ inline void RegisterAppComponents() {
     RegisterReportListComponents();
     RegisterReportViewComponents();
     RegisterReportEditorComponents();
+    RegisterItemPanelComponents();
     RegisterNotesPanelComponents();
     RegisterTripScenes();
 }

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Application.h"
@@ -19,6 +20,27 @@ bool displayAvailable() {
         if (const char* v = std::getenv(name); v && *v) return true;
     return false;
 }
+
+namespace {
+
+// The modes of the window's display, smallest first (SDL lists them largest first), each size
+// once at its highest refresh rate.
+std::vector<Resolution> displayResolutions(SDL_Window* window) {
+    std::vector<Resolution> list;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    for (int i = SDL_GetNumDisplayModes(display) - 1; i >= 0; --i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+        const Resolution r{mode.w, mode.h, mode.refresh_rate};
+        if (!list.empty() && list.back().width == r.width && list.back().height == r.height)
+            list.back().refreshRate = std::max(list.back().refreshRate, r.refreshRate);
+        else
+            list.push_back(r);
+    }
+    return list;
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string* error) {
     VI_ASSERT_MAIN_THREAD();
@@ -48,6 +70,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     w->updateScreenSize();
     screen().setSafeArea(0, 0);
     screen().setFullScreen(false);
+    screen().setFullScreenMode(FullScreenMode::Windowed);
+    screen().setResolutions(displayResolutions(w->window_));
     installWindowCursor();
     return w;
 }

@@ -40,16 +40,6 @@ std::string withoutEvery(std::string text, const std::string& part) {
     return out + text.substr(from);
 }
 
-// Every file under the folder, in all subfolders, in path order.
-std::vector<std::string> listFiles(const std::string& folder) {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file(error)) files.push_back(it->path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 // The packaged file into the data folder through a temporary file and a rename, so a target
 // that is there and not empty is always whole.
 void copyPackaged(const std::string& source, const std::string& target) {
@@ -94,7 +84,7 @@ platform::Routine SampleWebView::SetUp() {
     const std::string packaged = platform::packagedFilesPath();
     const std::string dataRoot = FileTool::GetDirPath();
     std::string startPage;
-    for (const std::string& source : listFiles(packaged)) {
+    for (const std::string& source : platform::listFilesUnder(packaged)) {
         if (endsWith(lower(source), ".meta")) continue;
         const std::string relative = withoutEvery(source, packaged + "/");
         const std::string target = (fs::path(dataRoot) / relative).string();

@@ -1,12 +1,14 @@
 #include "data/AppConfig.h"
 
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "data/RsaTool.h"
 #include "platform/Camera.h"
@@ -84,6 +86,44 @@ bool readFile(const std::filesystem::path& path, std::string& out) {
     return !in.bad();
 }
 
+// The earlier product's account service and skins: nothing by default.
+struct EarlierProductSettings {
+    std::string accountBase;
+    std::string updateBase;
+    std::string skinUser;
+    std::string skinUserSha256;
+    std::string skinDefault;
+    std::string skinDefaultSha256;
+};
+
+EarlierProductSettings& earlierSettings() {
+    static EarlierProductSettings settings;
+    return settings;
+}
+
+// "https://" and an authority without user name or password, maybe a path; no blanks, query,
+// fragment or trailing "/" (the relative paths are joined with one).
+bool isEarlierBase(const std::string& value) {
+    const std::string scheme = "https://";
+    if (value.rfind(scheme, 0) != 0 || value.size() == scheme.size() || value.back() == '/') return false;
+    if (value.find_first_of("?# \t\\", scheme.size()) != std::string::npos) return false;
+    const auto authorityEnd = value.find('/', scheme.size());
+    const std::string authority = value.substr(scheme.size(), authorityEnd - scheme.size());
+    return !authority.empty() && authority.find('@') == std::string::npos;
+}
+
+bool isSha256Hex(const std::string& value) {
+    if (value.size() != 64) return false;
+    for (char c : value)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // Read from any thread (the image helpers decode on workers), set at start-up.
 constexpr std::uint64_t kDefaultMaxPicturePixels = 100'000'000;
 constexpr std::uint64_t kDefaultMaxUnzipBytes = 1ull << 30;
@@ -121,6 +161,7 @@ std::string Load(const std::string& path) {
     ServerSettings servers = serverSettings();
     InputLimits limits;
     std::optional<std::string> cameraSource;
+    EarlierProductSettings earlier = earlierSettings();
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -166,12 +207,33 @@ std::string Load(const std::string& path) {
             if (value != "pattern" && !std::filesystem::is_directory(resolved))
                 return name + " must be pattern or a folder of pictures in " + where;
             cameraSource = value == "pattern" ? value : resolved;
+        } else if (name == "earlier_account_base" || name == "earlier_update_base") {
+            if (!isEarlierBase(value))
+                return name + " must be https:// and a host without user name, query or trailing / in " + where;
+            (name == "earlier_account_base" ? earlier.accountBase : earlier.updateBase) = value;
+        } else if (name == "skin_user" || name == "skin_default") {
+            // A file is named by its path (relative to this file's folder) or as file://.
+            const bool addressed = value.find("://") != std::string::npos;
+            if (addressed && value.rfind("https://", 0) != 0 && value.rfind("file://", 0) != 0)
+                return name + " must be a file or an https:// address in " + where;
+            // The address is logged when it is fetched, so it may not carry a password.
+            if (value.rfind("https://", 0) == 0 && value.substr(0, value.find('/', 8)).find('@') != std::string::npos)
+                return name + " must not hold a user name or password in " + where;
+            (name == "skin_user" ? earlier.skinUser : earlier.skinDefault) = addressed ? value : "file://" + resolved;
+        } else if (name == "skin_user_sha256" || name == "skin_default_sha256") {
+            if (!isSha256Hex(value)) return name + " must be 64 hexadecimal digits in " + where;
+            (name == "skin_user_sha256" ? earlier.skinUserSha256 : earlier.skinDefaultSha256) = lowerCase(value);
         } else return "unknown setting " + name + " in " + where;
     }
     if (publicPath.empty() != privatePath.empty())
         return "preference_public_key and preference_private_key must be given together in " + path;
+    for (const auto& [skin, hash] : {std::pair{&earlier.skinUser, &earlier.skinUserSha256},
+                                     std::pair{&earlier.skinDefault, &earlier.skinDefaultSha256}})
+        if (skin->rfind("https://", 0) == 0 && hash->empty())
+            return "a skin at an https:// address needs its SHA-256 in " + path;
     if (publicPath.empty()) {
         serverSettings() = servers;
+        earlierSettings() = earlier;
         limits.apply();
         if (cameraSource) platform::setDesktopCameraSource(*cameraSource);
         return "";
@@ -194,6 +256,7 @@ std::string Load(const std::string& path) {
         return "the keys in " + publicPath + " and " + privatePath + " are not a matching RSA key pair in XML form";
     setPreferenceKeyPair(publicXml, privateXml);
     serverSettings() = servers;
+    earlierSettings() = earlier;
     limits.apply();
     if (cameraSource) platform::setDesktopCameraSource(*cameraSource);
     return "";
@@ -248,6 +311,29 @@ void setPushAndStore(const std::string& appId, const std::string& iphoneStorePag
 }
 
 void resetServerSettings() { serverSettings() = ServerSettings{}; }
+
+const std::string& earlierAccountBase() { return earlierSettings().accountBase; }
+const std::string& earlierUpdateBase() { return earlierSettings().updateBase; }
+const std::string& skinUser() { return earlierSettings().skinUser; }
+const std::string& skinDefault() { return earlierSettings().skinDefault; }
+const std::string& skinUserSha256() { return earlierSettings().skinUserSha256; }
+const std::string& skinDefaultSha256() { return earlierSettings().skinDefaultSha256; }
+
+void setEarlierProduct(const std::string& accountBase, const std::string& updateBase) {
+    earlierSettings().accountBase = accountBase;
+    earlierSettings().updateBase = updateBase;
+}
+
+void setSkins(const std::string& user, const std::string& userSha256, const std::string& defaultSkin,
+              const std::string& defaultSha256) {
+    auto& s = earlierSettings();
+    s.skinUser = user;
+    s.skinUserSha256 = userSha256;
+    s.skinDefault = defaultSkin;
+    s.skinDefaultSha256 = defaultSha256;
+}
+
+void resetEarlierProduct() { earlierSettings() = EarlierProductSettings{}; }
 
 std::uint64_t maxPicturePixels() { return maxPicturePixelsValue; }
 std::uint64_t maxUnzipBytes() { return maxUnzipBytesValue; }

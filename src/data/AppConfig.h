@@ -68,6 +68,23 @@ void setPushAndStore(const std::string& appId, const std::string& iphoneStorePag
 // id and store pages.
 void resetServerSettings();
 
+// The earlier product's account service: the base addresses of the service and its update
+// host; "" (the default) keeps the service off, so nothing is ever sent to it.
+const std::string& earlierAccountBase();
+const std::string& earlierUpdateBase();
+// The skin archives' locations as configured ("" for the default file) and the SHA-256 each
+// must have (lower-case hex; "" for none).
+const std::string& skinUser();
+const std::string& skinDefault();
+const std::string& skinUserSha256();
+const std::string& skinDefaultSha256();
+// Start-up and tests only, like the bases; taken as given.
+void setEarlierProduct(const std::string& accountBase, const std::string& updateBase);
+void setSkins(const std::string& user, const std::string& userSha256, const std::string& defaultSkin,
+              const std::string& defaultSha256);
+// Back to the defaults: the service off, the default skin files, no hashes.
+void resetEarlierProduct();
+
 // What bytes from outside (a downloaded picture, an archive, a picture text) may make the app
 // allocate or write: a picture claiming more pixels is refused before it is decoded, an
 // extraction stops at the byte limits. The defaults are far above any real photo or archive

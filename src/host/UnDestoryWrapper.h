@@ -12,6 +12,7 @@
 #include "platform/DeviceServices.h"
 #include "data/DateTime.h"
 #include "data/VeskCallBack.h"
+#include "platform/Application.h"
 #include "platform/Component.h"
 #include "platform/Node.h"
 #include "platform/Object.h"
@@ -23,6 +24,7 @@
 
 class CheckAlertVisiable;
 class QorApi;
+class ResourceArchive;
 
 // The application host: one object for the whole run that survives every scene load and owns
 // what all scenes share: the overlay canvas (spinner, progress bar, message boxes, toasts,
@@ -209,6 +211,68 @@ public:
     platform::ui::Color _buttonColor1{0.3529412f, 0.60784316f, 0.7882353f, 1};
 
     DeviceInfoModel _deviceModel;
+
+    // ---- The earlier product's members (src/unreferenced/UnDestoryWrapper+EarlierProduct.cpp
+    // and +Skins.cpp): its account service, the database backup, the packaged-file copy, the
+    // window modes and the skin archives. Nothing in the app calls them.
+    // The account service's token; nothing sets it.
+    std::string LoginToken;
+    // The 2-D area whose size Game2DWidth and Game2DHeight report.
+    platform::Node* Game2D = nullptr;
+    // Trace of the window routines ("toFull", "toMin").
+    std::string StatusText;
+    // The window mode the window check applies, and whether its full-window branch does;
+    // nothing sets either.
+    platform::FullScreenMode _model = platform::FullScreenMode::ExclusiveFullScreen;
+    bool _isFullScreen = false;
+    // A window routine runs.
+    bool IsLayouting = false;
+    // Steps left to the next window check, and seconds left to the next database backup.
+    int _timesDix = 10;
+    double _sqliteInterval = 7200;
+    // The loaded skin archive; none at first.
+    std::shared_ptr<ResourceArchive> SkinArchive;
+    // Held while the backup copies the database file (never across a wait).
+    static inline std::mutex LockSqlObj;
+    // A backup runs; a second one does not start meanwhile.
+    bool _backupRunning = false;
+
+    // Account-service calls: posted with WwwTool.PostUrl when the service is configured
+    // (https:// bases); otherwise a warning and the failure callback with no request.
+    void SendMeassageCode(const std::string& phoneNumber, VeskCallBack::CallBackByOneObj success,
+                          VeskCallBack::CallBackByOneObj failure);
+    void Login(const std::string& phoneNumber, const std::string& phoneCode, VeskCallBack::CallBackByOneObj success,
+               VeskCallBack::CallBackByOneObj failure);
+    void CheckNewVersion(VeskCallBack::CallBackByOneObj success, VeskCallBack::CallBackByOneObj failure);
+    // Waits one frame, then posts the heartbeat (an empty token sends nothing and fails).
+    platform::Routine PostHeartBeat(std::string token, VeskCallBack::CallBackByOneObj success,
+                                    VeskCallBack::CallBackByOneObj failure);
+    // Logs the heartbeat's result from the finished request.
+    void _heartBeatCallback(std::any obj);
+    // One fixed step of the backup countdown.
+    void _update_sqilte_file();
+    // Uploads a copy of the backup database to the account service.
+    platform::Routine BackUpSqliteData();
+    // GET of a log address on the account service's host (https only, 60 s).
+    platform::Routine _uploadLogData(std::string url);
+    void StartSoftWare();
+    // Copies every packaged file (but ".meta" files) into the data folder, keeping files there.
+    platform::Routine CopyLocalIosData();
+    // The last of the screen's supported resolutions.
+    platform::Resolution InitResolution() const;
+    void Resize() {}
+    // One step of the window check countdown: the check runs on every 11th step.
+    void ResetSolution();
+    void ResetWindow();
+    platform::Routine ToFullWindow();
+    platform::Routine ToMixWindow();
+    int Game2DWidth() const;
+    int Game2DHeight() const;
+    // The skins: the user's, else the default; callBack runs once either way.
+    void LoadUserAsset(CallBackFunction callBack);
+    void _success(std::any parms, std::any archive);
+    void LoadDefaultAsset(CallBackFunction callBack);
+    void _successDefault(std::any parms, std::any archive);
 
     // Registers "UnDestoryWrapper" and "CheckAlertVisiable" with the template reader (the rest of
     // the layer: RegisterHostComponents).

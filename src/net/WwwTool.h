@@ -51,6 +51,20 @@ void PostUrl(platform::Component* host, const WWWForm& wwwForm, const std::strin
 void RequestTexture(platform::Component* host, const std::string& url, VeskCallBack::CallBackByOneObj suceessCallBack,
                     VeskCallBack::CallBackByOneObj failedCallBack);
 
+// ---- Resource archives (src/unreferenced/WwwTool+Archives.cpp): a GET as Get builds, whose
+// reply must open as a zip archive. Success gets a std::shared_ptr<ResourceArchive>; failure
+// (an error status, a network failure, a reply that is no archive) gets an empty value. The
+// request is released once the callback has run.
+platform::Routine RequestAsset(std::string url, VeskCallBack::CallBackByOneObj suceessCallBack,
+                               VeskCallBack::CallBackByOneObj failedCallBack);
+platform::Routine RequestAsset(std::string url, std::any parms, VeskCallBack::CallBackByTwoObj suceessCallBack,
+                               VeskCallBack::CallBackByTwoObj failedCallBack);
+// Starters: the first logs the URL at Info first; the second logs nothing.
+void RequestAsset(platform::Component* host, const std::string& url, VeskCallBack::CallBackByOneObj suceessCallBack,
+                  VeskCallBack::CallBackByOneObj failedCallBack);
+void RequestAsset(platform::Component* host, const std::string& url, std::any parms,
+                  VeskCallBack::CallBackByTwoObj suceessCallBack, VeskCallBack::CallBackByTwoObj failedCallBack);
+
 // Whether a finished request counts as failed for these routines.
 bool Failed(const WebRequest& request);
 

@@ -49,9 +49,10 @@ protected:
         dialog().Show(std::move(list), 0, nullptr);
         frames().frames(12);
     }
+    // A tick as a tap gives it (rows below the list's view included).
     void tick(std::size_t i) {
-        platform::ui::UiDriver ui(frames());
-        ui.tap(*dialog().SubCodeTable->findChild("SubCodeItem" + std::to_string(i))->findChild("SelToggle"));
+        platform::ui::Toggle* toggle = row(i)->SelToggle;
+        toggle->setIsOn(!toggle->isOn());
         frames().frames(1);
     }
 };

@@ -51,7 +51,7 @@ TEST_F(SupersededRequestsTest, EachCustomItemGetsItsOwnIdAndOneDefaultHelpNote) 
 
     EXPECT_EQ(countRows("checklist_item"), items + 2);
     const std::vector<std::string> ids =
-        column("select itemid from checklist_item where name='Mud flaps' order by itemid");
+        column("select itemid from checklist_item where name='Mud flaps' and itemid>" + highest + " order by itemid");
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(std::stoi(ids[0]), std::stoi(highest) + 1);
     EXPECT_EQ(std::stoi(ids[1]), std::stoi(highest) + 2);

@@ -305,11 +305,13 @@ TEST_F(ServerTest, TheDemoFleetHangsTogether) {
     EXPECT_GE(powerUnits, 3);
     EXPECT_GE(trailers, 3);
 
-    // Templates list existing items, and every item has sub-codes.
+    // Templates list existing items, and every item has sub-codes but the one kept without.
+    int withoutSubcodes = 0;
     for (const auto& t : model().rows("template_object")) {
         EXPECT_TRUE(model().findRow("checklist_item", "itemid", t["itemid"]));
-        EXPECT_FALSE(model().rowsWhere("checklist_item_subcodes", "itemid", t["itemid"]).empty());
+        if (model().rowsWhere("checklist_item_subcodes", "itemid", t["itemid"]).empty()) ++withoutSubcodes;
     }
+    EXPECT_EQ(withoutSubcodes, 1);
     EXPECT_FALSE(model().rows("item_help").empty());
 
     // Earlier reports with their items, notes whose photos are served, and open requests.

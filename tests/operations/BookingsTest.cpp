@@ -106,8 +106,11 @@ TEST_F(BookingsTest, TheBookingListReadsBothFormsOfItsResult) {
 
         EXPECT_EQ(booked.ok(), true);
         ASSERT_TRUE(booked.bookings());
-        ASSERT_EQ(booked.bookings()->size(), 1u);
-        const bookingEx& b = booked.bookings()->front();
+        const std::vector<bookingEx>& list = *booked.bookings();
+        for (const bookingEx& each : list) EXPECT_EQ(each.vehicleid, 101) << "only the unit's bookings";
+        const auto found = std::find_if(list.begin(), list.end(), [](const bookingEx& each) { return each.id == 2; });
+        ASSERT_NE(found, list.end());
+        const bookingEx& b = *found;
         EXPECT_EQ(b.id, 2);
         EXPECT_EQ(b.vehicleid, 101);
         EXPECT_EQ(b.vehiclename, "T-101");

@@ -284,6 +284,8 @@ Json FleetApi::latestReading(int vehicleId, const Json& vehicleRow) const {
 }
 
 ApiReply FleetApi::getOdometerAndHour(const std::string& body) {
+    // Recorded, so tests can count the app's reading requests.
+    model_.recordPost("getOdometerAndHour", body);
     const auto id = bareNumber(body);
     const auto vehicle = id ? model_.findRow("vehicle", "vehicleid", *id) : std::nullopt;
     if (!vehicle) return json({{"success", false}, {"result", "Unit not found."}});
@@ -410,6 +412,7 @@ ApiReply FleetApi::bookingList(const std::string& body) {
 }
 
 ApiReply FleetApi::addBooking(const std::string& body) {
+    model_.recordPost("addbooking", body);
     const auto request = parse(body);
     if (!request || !request->is_object()) return json({{"ret", false}, {"msg", "Invalid booking."}});
     const auto vehicleId = integerOf(request->value("vehicleid", Json()));
@@ -448,6 +451,7 @@ ApiReply FleetApi::addBooking(const std::string& body) {
 }
 
 ApiReply FleetApi::deleteBooking(const std::string& body) {
+    model_.recordPost("delbooking", body);
     const auto id = bareNumber(body);
     if (!id) return json({{"ret", false}, {"msg", "Invalid booking id."}});
     auto lock = model_.hold();

@@ -10,6 +10,7 @@
 #include "data/SubcodeMM.h"
 #include "data/VeskCallBack.h"
 #include "host/SubPanel.h"
+#include "platform/Node.h"
 
 // What the report editor asks of the panels that slide in over it. The panels themselves are
 // built above the editor (src/panels/item) and derive from these; the editor's template names
@@ -36,6 +37,11 @@ public:
     // type as chosen, checked flag, date); the help notes dialog groups the item's sub-codes by
     // these types. Empty until the panel has loaded an item.
     virtual std::vector<SubcodeMM> DefectSubcodes() const { return {}; }
+
+    // The panel's Prev and Next buttons, which the editor's position callback shows and hides
+    // by scale; none by default.
+    virtual platform::Node* PrevButton() const { return nullptr; }
+    virtual platform::Node* NextButton() const { return nullptr; }
 };
 
 // The panel that writes a new note (text and photos) of one checklist row into the editor's

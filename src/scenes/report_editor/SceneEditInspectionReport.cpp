@@ -108,6 +108,7 @@ void SceneEditInspectionReport::ClearTempData() {
     _tempInsepectionNotes.clear();
     _tempInsepectionItems.clear();
     _tempObjs.clear();
+    _tempOldSelect.reset();
 }
 
 void SceneEditInspectionReport::relayoutForm() { Relayout(); }

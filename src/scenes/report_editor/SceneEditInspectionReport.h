@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "data/VeskCallBack.h"
 #include "data/request_objectEx.h"
 #include "data/inspection_notesEx.h"
+#include "data/inspection_object.h"
 #include "data/inspection_report2.h"
 #include "data/inspection_object.h"
 #include "data/inspection_templateEx.h"
@@ -22,12 +24,14 @@
 #include "data/vehicle.h"
 #include "host/SceneBase.h"
 #include "platform/Node.h"
+#include "platform/Routine.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/report_editor/EditorPanels.h"
+#include "scenes/report_editor/oldsel.h"
 
 class DatePicker;
 class InspectionItem;
@@ -296,10 +300,78 @@ public:
     // Rebuilds the rows of every unit for the selected power unit and template; callBack runs
     // when the rows are placed.
     void refreshItemList(VeskCallBack::CallBackFunction callBack, bool isAddItem = false);
+    // Builds every item state of the power unit and the set trailers at once, then places the
+    // rows over the next frames (one per frame, units 0, 3, 1, 2), orders the tables and lays
+    // the form out; callBack runs after that. A later rebuild stops this one's placement: its
+    // callBack is then dropped and the spinner its caller raised for it is lowered instead.
+    void initTractorTable(std::optional<int> vehicleid, std::optional<int> templateid,
+                          VeskCallBack::CallBackFunction callBack, bool isAddItem = false);
+    // One unit's placement pass: a row per state, reused by name, else a spare of the unit's
+    // old rows renamed, else made from the row template; rows no state needs are deactivated.
+    platform::Routine _reloadTractors(std::vector<std::shared_ptr<InspectionItemData>> datas,
+                                      VeskCallBack::CallBackFunction callBack, int unit, int generation);
+    // The placement chain of one rebuild: the four passes, the table orders, the relayout.
+    platform::Routine placeRows(std::vector<std::shared_ptr<InspectionItemData>> tractorStates,
+                                std::vector<std::shared_ptr<InspectionItemData>> trailerStates,
+                                std::vector<std::shared_ptr<InspectionItemData>> trailer1States,
+                                std::vector<std::shared_ptr<InspectionItemData>> trailer2States,
+                                VeskCallBack::CallBackFunction callBack, int generation);
+    // A unit's row list (0, 3, 1, 2) and its table.
+    std::vector<InspectionItem*>& gridRows(int unit);
+    platform::Node* gridTable(int unit) const;
+    // Each active row of the table whose item id comes next in ids becomes its last child.
+    void orderTable(platform::Node* table, const std::vector<std::vector<std::optional<int>>*>& ids) const;
+    // The item panel for a row (its D toggle or name), the notes panel (its notes button), and
+    // the panel's previous, next and position callbacks, among the active rows of its table.
+    void showItemDetail(const std::shared_ptr<InspectionItemData>& data);
+    void viewNotes(const std::shared_ptr<InspectionItemData>& data);
+    void showPrevItem(const std::shared_ptr<InspectionItemData>& data);
+    void showNextItem(const std::shared_ptr<InspectionItemData>& data);
+    void updatePrevNext(const std::shared_ptr<InspectionItemData>& data);
+    EditorPanels::ShowParams itemDetailParams(const std::shared_ptr<InspectionItemData>& data) const;
+    // The C and R toggles of every row bound since the last rebuild (D is above), each once.
+    std::vector<platform::ui::Toggle*> _cDefectToggles, _rDefectToggles;
+    // The generation of the last rebuild; a placement that belongs to an older one stops.
+    int gridGeneration_ = 0;
+    // The pass that is placing rows now: its unit and the rows it has placed so far, so that
+    // a rebuild starting meanwhile keeps them in the unit's list (none is lost in the table).
+    int placingUnit_ = -1;
+    std::vector<InspectionItem*> placingRows_;
+    // Ends the placement that runs (its rows kept in its unit's list) and takes a new
+    // generation, so the older chain stops at its next step.
+    void stopPlacement();
+    // Rows deactivated by clearItemList, by unit index (0, 1, 2, 3), for the unit's next pass.
+    std::array<std::vector<InspectionItem*>, 4> clearedRows_;
+    // Empties the grid: every row deactivated, the row and toggle lists, the item ids and the
+    // counters emptied; a placement still running stops.
+    void clearItemList();
+    // The row template's resource path.
+    static constexpr const char* kRowTemplate = "Game2D/Controls/EditReport/InspectionItem";
 
     // ---- The power unit's choice and odometer fetch
+    // InitSelectVehicle and OnSelectVehicle are above. The header fill for the unit in force:
+    // a new report's odometer, hours and unit details from the unit's local row, the readings
+    // from this visit's fetch when there is one.
+    void _applaySelectVehicle(int val);
+    // Starts the fetch of the unit's readings (a request of this scene, 15 s) and handles its
+    // reply: a reading is recorded for the unit it was asked for; the header is filled and the
+    // templates reloaded only while that unit is still in force.
+    void fetchOdometerAndHour();
+    void onOdometerReply(const std::string& reply, const std::string& requestId);
+    // True while a user's choice of another unit is applied (not the form's own first one): a
+    // stored report then takes that unit's details and readings too.
+    bool unitChosenByUser_ = false;
+    static constexpr const char* kRemoveTrailerFirstText = "Please remove all trailer first.";
 
     // ---- The template choice
+    // Fills TemplateDrop with the unit's templates, selects seltemplateid (the first entry when
+    // it is not listed), runs the choice once and then binds it to the dropdown.
+    void InitTemplate(std::optional<int> vehicleid, std::optional<int> seltemplateid);
+    // The dropdown's current template: pending changes discarded, the Check all button for a
+    // new report on a Forced_all_check template, the rows rebuilt 0.1 s later, a new report on
+    // a Pre_checked template ticked once they are. A unit without templates clears the grid.
+    void onSelectTemplate(int value);
+    static constexpr const char* kNoTemplateText = "no template for current vehicle!";
 
     // ---- The pending-change store
     // The last stored state of each row widget, by the widget's name, in the order the names
@@ -335,6 +407,34 @@ public:
     // two parts).
     static bool getitemnotes(const std::vector<inspection_notesEx>& lstobjs, const std::string& tmp_itemid);
     static constexpr const char* kSelectTemplateFirstText = "Please select a template first.";
+    // The selection snapshot and the en-route split of the rows: complete members of the editor
+    // that no flow of the app calls.
+    std::optional<oldsel> _tempOldSelect = oldsel();
+    void getoldsel();
+    // Puts the snapshot's toggles back without events, leaving trailer 1's (1) or trailer 2's
+    // (2) widgets alone.
+    void restoreoldsel(int excludeInd);
+    // One unit's defect text split by the report's creation time: the main codes, "|", the
+    // codes found en route ("nosubcode" for a defective item without sub-codes).
+    static std::string checkEnroute(const std::optional<std::string>& mysubcodemm,
+                                    const std::optional<DateTime>& create_dt, const std::optional<std::string>& nc);
+    // {"enroute":[...],"maintable":[...]}: the rows copied by when their units' defects were found.
+    static std::string getEnrouteItems(const inspection_report& reportinfoobj,
+                                       const std::vector<inspectionobjectEx2>& itemsinfo);
+    static std::string getnscItemCode(const std::string& tmpnsc);
+    static std::optional<inspection_object> findInspectionobjectFromArray(const std::vector<inspection_object>& jsarr,
+                                                                         std::optional<int> itemid,
+                                                                         std::optional<int> templateid);
+    int loaditemsubcodes(std::optional<int> itemid, int showType) const;
+    void addautonotes(const std::optional<std::string>& tp_inspobjectid, std::optional<int> tp_vehicleid,
+                      std::optional<int> tp_itemid, std::optional<int> tp_itemtype, std::optional<int> tp_templateid);
+    void SetCheckedD(std::optional<int> truckTrailerInd, std::optional<int> itemid, bool isChecked);
+    void SetCheckedC(std::optional<int> truckTrailerInd, std::optional<int> itemid, bool isChecked);
+    std::vector<std::optional<int>> getOthertypeitemids() const;
+    bool hasNoOthertypenotes() const;
+    void checkallnewnotes();
+    void setNewItemsEnable();
+    static constexpr const char* kAutoNoteText = "Please use the \"Show all notes\" option to review notes on this item.";
 
     // ---- The trailer choice
     // Trailers in the dropdowns after the recent ones: by name, ignoring case.

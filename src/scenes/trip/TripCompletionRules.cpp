@@ -4,27 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <boost/json.hpp>
-
-#include "data/AppTool.h"
 #include "data/DateTime.h"
-#include "data/JsonModel.h"
 #include "data/StringUtil.h"
-#include "net/App_VehicleOdometerAndHourAVL.h"
-#include "platform/EngineLog.h"
+#include "net/OdometerReply.h"
 #include "scenes/trip/CheckOutRules.h"
 #include "scenes/trip/TripTexts.h"
 
 namespace TripCompletionRules {
-
-namespace {
-
-double reduced(std::optional<double> value) {
-    const std::optional<double> parsed = inputNumber(twoDecimals(value));
-    return parsed.value_or(0);
-}
-
-}  // namespace
 
 std::string idText(std::optional<int> id) { return id ? std::to_string(*id) : std::string(); }
 
@@ -41,36 +27,11 @@ std::optional<double> inputNumber(const std::string& text) {
 
 std::optional<vehicle> readingFromReply(const std::string& reply, const std::string& requestId,
                                         const std::string& account) {
-    if (StringUtil::Trimmed(reply).empty() || AppTool::IsWWWError(reply)) return std::nullopt;
-    boost::system::error_code ec;
-    const boost::json::value parsed = boost::json::parse(reply, ec);
-    if (ec || !parsed.is_object()) return std::nullopt;
-    const boost::json::object& object = parsed.as_object();
-    const auto* success = object.if_contains("success");
-    if (!success || !success->is_bool() || !success->as_bool()) return std::nullopt;
-    const auto* result = object.if_contains("result");
-    if (!result) return std::nullopt;
-    vehicle reading;
-    try {
-        if (result->is_string() && !result->as_string().empty()) {
-            const auto avl = JsonModel::Parse<App_VehicleOdometerAndHourAVL>(std::string_view(result->as_string()));
-            reading.vehicleid = StringUtil::TryParseInt(requestId, 0, 0);
-            reading.odometer = avl.lastOdometer;
-            reading.hour = avl.lastHours;
-        } else if (result->is_object()) {
-            platform::consoleEcho("result--------" + boost::json::serialize(*result));
-            reading = JsonModel::Parse<vehicle>(result->as_object());
-        } else {
-            return std::nullopt;
-        }
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    reading.odometer = reduced(reading.odometer);
-    reading.hour = reduced(reading.hour);
-    reading.edit_by = account;
-    reading.edit_dt = DateTime::now();
-    reading.local_status = 2;
+    std::optional<vehicle> reading = OdometerReply::reading(reply, requestId);
+    if (!reading) return std::nullopt;
+    reading->edit_by = account;
+    reading->edit_dt = DateTime::now();
+    reading->local_status = 2;
     return reading;
 }
 

@@ -39,12 +39,15 @@ protected:
         ASSERT_TRUE(openEditor({{"vehicleid", 101}, {"isreadonly", 0}, {"inspectionid", std::string("-1")}}));
         e = editor();
         ASSERT_NE(e, nullptr);
+        // The rows of these tests are the only ones.
+        e->clearItemList();
     }
 
     // A row of the row template, placed in the power unit's table as the grid places them.
     InspectionItem* addRow() {
         platform::Node* node = platform::instantiate("Game2D/Controls/EditReport/InspectionItem", e->TractorTable);
         if (!node) return nullptr;
+        node->setName("TestRow" + std::to_string(e->_tractorItems.size()));
         auto* row = node->getComponent<InspectionItem>();
         if (row) e->_tractorItems.push_back(row);
         return row;
@@ -168,10 +171,10 @@ TEST_F(InspectionItemRows, TapsGoToTheCallbacksAndDSnapsBack) {
     EXPECT_FALSE(row->DToggleSelect->isOn()) << "D snaps back to the state";
     EXPECT_FALSE(data->CheckD);
     step().frames(2);
-    scrollTo("NameMask");
-    ui().tap("NameMask");
-    scrollTo("BtnNotes");
-    ui().tap("BtnNotes");
+    scrollTo("TestRow0/Background/NameMask");
+    ui().tap("TestRow0/Background/NameMask");
+    scrollTo("TestRow0/Controls/BtnNotes");
+    ui().tap("TestRow0/Controls/BtnNotes");
     EXPECT_EQ(notes, 1);
     EXPECT_EQ(calls, (std::vector<std::pair<char, bool>>{{'C', true}, {'D', true}, {'D', false}}));
 
@@ -179,7 +182,7 @@ TEST_F(InspectionItemRows, TapsGoToTheCallbacksAndDSnapsBack) {
     row->BindData(data, nullptr, nullptr, nullptr);
     row->DToggleSelect->setIsOn(true);
     EXPECT_FALSE(row->DToggleSelect->isOn());
-    ui().tap("BtnNotes");
+    ui().tap("TestRow0/Controls/BtnNotes");
     EXPECT_EQ(notes, 1);
 }
 

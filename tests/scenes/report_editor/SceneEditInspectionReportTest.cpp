@@ -52,18 +52,20 @@ TEST_F(EditorFixture, TheParametersTakeTheirDefaultsAndTheListRowWins) {
         std::optional<int> vehicleid;
         std::string inspectionid;
         std::optional<int> isreadonly;
+        // The template in force once the checklist is built: the parameter's when the unit has
+        // it, else the unit's default (a new report), else its first.
         int templateid;
         bool addItemShown;
         const char* odometer;
         const char* hour;
     };
     const std::vector<Case> cases = {
-        {"nothing given", {}, std::nullopt, "-1", std::nullopt, -1, true, "", ""},
-        {"the list's New", {{"vehicleid", 102}, {"clear", 1}, {"templateid", 7}}, 102, "-1", std::nullopt, 7, true, "", ""},
-        {"noitem 1 hides Add item", {{"vehicleid", 102}, {"noitem", 1}}, 102, "-1", std::nullopt, -1, false, "", ""},
-        {"another noitem shows it", {{"vehicleid", 102}, {"noitem", 0}}, 102, "-1", std::nullopt, -1, true, "", ""},
-        {"readings handed over", {{"odometer", 1234.5}, {"hour", 7.0}}, std::nullopt, "-1", std::nullopt, -1, true,
-         "1234.50", "7.00"},
+        {"nothing given", {}, std::nullopt, "-1", std::nullopt, 3, true, "", ""},
+        {"the list's New", {{"vehicleid", 102}, {"clear", 1}, {"templateid", 7}}, 102, "-1", std::nullopt, 1, true, "", ""},
+        {"noitem 1 hides Add item", {{"vehicleid", 102}, {"noitem", 1}}, 102, "-1", std::nullopt, 1, false, "", ""},
+        {"another noitem shows it", {{"vehicleid", 102}, {"noitem", 0}}, 102, "-1", std::nullopt, 1, true, "", ""},
+        {"readings handed over", {{"odometer", 1234.5}, {"hour", 7.0}}, std::nullopt, "-1", std::nullopt, 3, true,
+         "1234.5", "7"},
         {"the row wins over both ids",
          {{"vehicleid", 102}, {"inspectionid", std::string("B99-1")}, {"isreadonly", 1}, {"noitem", 1}, {"inspectionreportEx", row}},
          101, lamp, 1, -1, false, "", ""},
@@ -83,9 +85,10 @@ TEST_F(EditorFixture, TheParametersTakeTheirDefaultsAndTheListRowWins) {
                 c.vehicleid ? sqlValue("select name from devices where id = " + std::to_string(*c.vehicleid))
                             : e->VehicleNameDrop->options().front()->text;
             EXPECT_EQ(ui().text("VehicleNameDrop"), expectedUnit);
+            // The readings handed over are taken; the unit's header fill then shows its own.
             if (*c.odometer) {
-                EXPECT_EQ(e->OdometerInput->text(), c.odometer);
-                EXPECT_EQ(e->HourInput->text(), c.hour);
+                EXPECT_EQ(e->m_odometer, std::optional<double>(std::stod(c.odometer)));
+                EXPECT_EQ(e->m_hour, std::optional<double>(std::stod(c.hour)));
             }
         } else {
             EXPECT_EQ(e->m_id, lamp);
@@ -120,8 +123,9 @@ TEST_F(EditorFixture, ANewReportStartsAsADefaultPreTripDraftOfTheSignedInUser) {
     EXPECT_FALSE(ui().visible("Tralier1PlateRow"));
     EXPECT_TRUE(e->ExpandTralier1Toggle->interactable());
     EXPECT_FALSE(ui().visible("Trailer1ToggleMask"));
-    // Every control of a new report takes input.
-    EXPECT_EQ(formControls(*e).locked, (std::set<std::string>{"CameraPathInput"}));
+    // Every control of a new report takes input, but C of the row that T-101's open request
+    // starts defective.
+    EXPECT_EQ(formControls(*e).locked, (std::set<std::string>{"CameraPathInput", "ItemCToggle"}));
     EXPECT_EQ(spinnerCount(), 0);
 }
 
@@ -184,7 +188,8 @@ TEST_F(EditorFixture, AmendKeepsNotesItemTogglesAndTheEmptyTrailerSlotLive) {
     EXPECT_EQ(e->m_vehicleid2, std::optional<int>(-1));
     const Interactive controls = formControls(*e);
     EXPECT_EQ(controls.live, (std::set<std::string>{"ExpandToggle", "CompanyNameInput", "AddressInput", "NotesInput",
-                                                    "Tralier2Input", "Tralier2Drop", "Tralier2DropTemp"}));
+                                                    "Tralier2Input", "Tralier2Drop", "Tralier2DropTemp", "ItemCToggle",
+                                                    "ItemDToggle", "ItemRToggle"}));
     EXPECT_TRUE(controls.locked.count("Tralier1Input") && controls.locked.count("Tralier1Drop") &&
                 controls.locked.count("Tralier1DropTemp") && controls.locked.count("TemplateDrop"));
     for (const char* shown : {"BottomBar/CancelBtn", "SaveBtn", "AddNotesBar"}) EXPECT_TRUE(ui().visible(shown)) << shown;

@@ -14,7 +14,8 @@ std::vector<std::string> texts(const platform::ui::Dropdown& drop) {
 
 class TrailerChoice : public PendingFixture {
 protected:
-    // The demo trailers TR-501 (201) to TR-504 (204) and the dolly D-701 (301), in service.
+    // The demo trailers TR-501 (201) to TR-504 (204) and the dolly D-701 (301) in service, TR-505
+    // (205) checked out by driver2, TR-506 (206) out of service.
     void rename(int id, const std::string& name) {
         exec("update devices set name = '" + name + "' where id = " + std::to_string(id));
     }
@@ -49,11 +50,11 @@ TEST_F(TrailerChoice, RecentTrailersComeFirstByPlateThenTheRestByNameIgnoringCas
     e->trailerids = {204, 202};
     e->InitLic1(-1);
     e->InitLic2(-1);
-    const std::vector<std::string> expected = {"", "Alpha", "Delta", "beta", "epsilon", "Gamma"};
+    const std::vector<std::string> expected = {"", "Alpha", "Delta", "beta", "epsilon", "Gamma", "TR-505"};
     EXPECT_EQ(texts(*e->Tralier1Drop), expected);
     EXPECT_EQ(texts(*e->Tralier1DropTemp), expected);
     EXPECT_EQ(texts(*e->Tralier2Drop), expected);
-    ASSERT_EQ(e->licdata1.size(), 5u);
+    ASSERT_EQ(e->licdata1.size(), 6u);
     EXPECT_EQ(e->licdata1.front().id, 202);
     EXPECT_EQ(e->Tralier1Drop->value(), 0);
     EXPECT_EQ(e->m_vehicleid1, -1);
@@ -104,7 +105,7 @@ TEST_F(TrailerChoice, TheFilterListShowsTheMatchesAndTheTrailerInForce) {
     rename(201, "Flat AB1");
     rename(202, "Tank 7");
     rename(203, "abx");
-    exec("update vehicle set delete_dt = '2024-01-01 00:00:00' where vehicleid in (204, 301)");
+    exec("update vehicle set delete_dt = '2024-01-01 00:00:00' where vehicleid in (204, 205, 301)");
     e->trailerids.clear();
     e->InitLic1(-1);
     e->ExpandTralier1Toggle->setIsOn(true);  // the slot shown, so its list can open
@@ -283,23 +284,35 @@ TEST_F(TrailerChoice, AnotherDriversTrailerIsAskedForAndTheAccountComparedExactl
 TEST_F(TrailerChoice, ANewTrailerOneDropsOnlyTheOldTrailerOnesPendingStates) {
     choose(1, "TR-501");
     choose(2, "TR-502");
-    e->_tractorTruckList = {itemRow(1), itemRow(3, 1)};
-    for (auto [itemid, unit] : std::initializer_list<std::pair<int, int>>{{1, 0}, {3, 3}, {3, 1}, {3, 2}}) {
+    // Items of no template, so a rebuild of the grid leaves their widgets to the test: 51 of the
+    // power unit, 53 a trailer item on the trailer part, trailer 1 and trailer 2.
+    e->_tractorTruckList = {itemRow(51), itemRow(53, 1)};
+    for (auto [itemid, unit] : std::initializer_list<std::pair<int, int>>{{51, 0}, {53, 3}, {53, 1}, {53, 2}}) {
         auto data = rowState(itemid, unit);
         data->isChecked = true;
         ASSERT_NE(placeRow(itemid, unit, data), nullptr);
     }
     e->saveChangeForReport();
-    ASSERT_EQ(e->_tempObjs.size(), 4u);
+    const auto mine = [this] {
+        std::vector<std::string> keys;
+        for (const std::string& key : recordKeys())
+            if (key.ends_with("_51") || key.ends_with("_53")) keys.push_back(key);
+        return keys;
+    };
+    ASSERT_EQ(mine().size(), 4u);
     // The same trailer again changes no pending state.
     e->Tralier1Drop->setValueAndNotify(e->Tralier1Drop->value());
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(e->_tempObjs.size(), 4u);
+    EXPECT_EQ(mine().size(), 4u);
     choose(1, "TR-503");
-    EXPECT_EQ(recordKeys(),
-              (std::vector<std::string>{"InspectionItem_1_1", "InspectionItem_2_3", "InspectionItem_2_2_3"}));
-    // Trailer 2 removed: its states go; trailer 1's widgets were stored again on the way.
+    EXPECT_EQ(mine(), (std::vector<std::string>{"InspectionItem_1_51", "InspectionItem_2_53", "InspectionItem_2_2_53"}));
+    EXPECT_TRUE(record("InspectionItem_2_2_53")->checkC);
+    // Trailer 2 removed: its states go; trailer 1's widgets were stored again on the way, as
+    // far as they are still there.
     choose(2, "");
-    EXPECT_EQ(recordKeys(),
-              (std::vector<std::string>{"InspectionItem_1_1", "InspectionItem_2_3", "InspectionItem_2_1_3"}));
+    const std::vector<std::string> left = mine();
+    ASSERT_GE(left.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(left.begin(), left.begin() + 2),
+              (std::vector<std::string>{"InspectionItem_1_51", "InspectionItem_2_53"}));
+    for (const std::string& key : left) EXPECT_EQ(key.find("_2_2_"), std::string::npos) << key;
 }

@@ -22,10 +22,13 @@ std::string ahead(int minutes) { return DateTime::now().addMinutes(minutes).form
 
 class BookingPanel : public AppSceneFixture {
 protected:
-    // Signed in, on the check-out, with the panel of T-101 (the first row) open.
+    // Signed in, on the check-out, with the panel of TR-502 (booked by driver1 and driver2) open.
     bool openPanel() {
         if (!signedInDirectly() || !openScene("SceneCheckVehicle")) return false;
-        EXPECT_EQ(ui().text("VehicleItem0/NameText"), "T-101");
+        ui().type("SearchInput", "TR-502");
+        ui().tap("SearchBtn");
+        waitForIdle();
+        EXPECT_EQ(ui().text("VehicleItem0/NameText"), "TR-502");
         tappedAt_ = DateTime::now();
         ui().tap("VehicleItem0/Booking/BookingBtn");
         return waitForIdle() && panel() && panel()->state() == SubPanel::State::Shown;
@@ -54,7 +57,7 @@ TEST_F(BookingPanel, OpensSixteenMinutesAheadWithTheServersListAndDeletesOnlyOwn
     EXPECT_GE(*at, tappedAt_.addMinutes(16).addSeconds(-1));
     EXPECT_LE(*at, tappedAt_.addMinutes(16).addSeconds(2));
     EXPECT_EQ(ui().text("BookingControl/NavigationBar/Title"), "Bookings");
-    EXPECT_EQ(panel()->NameText->text(), "T-101");
+    EXPECT_EQ(panel()->NameText->text(), "TR-502");
     EXPECT_EQ(panel()->StatusText->text(), "Available");
     EXPECT_EQ(panel()->FromDateText->text(), opened);
     EXPECT_EQ(panel()->EndDateText->text(), opened) << "one instant for both fields";
@@ -74,7 +77,7 @@ TEST_F(BookingPanel, OpensSixteenMinutesAheadWithTheServersListAndDeletesOnlyOwn
     EXPECT_EQ(posts("addbooking"), 1u);
     EXPECT_EQ(rowsShown(), 3) << "the list is read again";
     EXPECT_GE(posts("getsynchrodata2"), 1u) << "the check-out downloads its booking table again";
-    EXPECT_EQ(model().rowsWhere("booking", "create_by", "driver1").size(), 2u);
+    EXPECT_EQ(model().rowsWhere("booking", "create_by", "driver1").size(), 3u);
 }
 
 TEST_F(BookingPanel, TheChecksComeInOrderAndARefusedSaveSendsNothing) {
