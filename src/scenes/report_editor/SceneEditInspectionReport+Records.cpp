@@ -21,14 +21,6 @@ namespace {
 
 std::string textOf(const platform::ui::InputField* input) { return input ? input->text() : std::string(); }
 
-// The trailers set on the form: one for each trailer dropdown on an entry after the empty one.
-int trailersSet(const SceneEditInspectionReport& e) {
-    int count = 0;
-    for (const platform::ui::Dropdown* drop : {static_cast<const platform::ui::Dropdown*>(e.Tralier1Drop),
-                                               static_cast<const platform::ui::Dropdown*>(e.Tralier2Drop)})
-        if (drop && drop->value() > 0) ++count;
-    return count;
-}
 
 // A decimal field: an empty one is 0, one that holds no finite number is none.
 std::optional<double> decimalOf(const platform::ui::InputField* input) {
@@ -194,7 +186,7 @@ Signer signerOf(const SceneEditInspectionReport& e) { return {e.Account().value_
 
 std::vector<inspection_object> SceneEditInspectionReport::getInspectionObject() const {
     const Signer signer = signerOf(*this);
-    const int trailers = trailersSet(*this);
+    const int trailers = getLicCount();
     std::vector<inspection_object> rows;
     rows.reserve(_tractorTruckList.size() + _tempInsepectionItems.size() + _trailer1InspectionItemList.size() +
                  _trailer2InspectionItemList.size());
@@ -205,7 +197,7 @@ std::vector<inspection_object> SceneEditInspectionReport::getInspectionObject() 
 
 std::vector<inspection_object> SceneEditInspectionReport::getNewInspObjectList1() const {
     const Signer signer = signerOf(*this);
-    const int trailers = trailersSet(*this);
+    const int trailers = getLicCount();
     std::vector<inspection_object> rows;
     for (const auto* list : {&_tempInsepectionItems, &_trailer1InspectionItemList, &_trailer2InspectionItemList})
         for (const inspectionobjectEx2& src : *list) rows.push_back(itemRow(*this, src, false, signer, trailers));

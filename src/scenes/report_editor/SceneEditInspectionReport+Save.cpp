@@ -27,14 +27,6 @@ using Self = platform::Weak<SceneEditInspectionReport>;
 
 std::string textOf(const platform::ui::InputField* input) { return input ? input->text() : std::string(); }
 
-// The trailers set on the form: one for each trailer dropdown on an entry after the empty one.
-int trailersSet(const SceneEditInspectionReport& e) {
-    int count = 0;
-    for (const platform::ui::Dropdown* drop : {static_cast<const platform::ui::Dropdown*>(e.Tralier1Drop),
-                                               static_cast<const platform::ui::Dropdown*>(e.Tralier2Drop)})
-        if (drop && drop->value() > 0) ++count;
-    return count;
-}
 
 // Selects the status dropdown's entry of that key.
 void selectStatus(platform::ui::Dropdown* drop, int status) {
@@ -153,7 +145,7 @@ void SceneEditInspectionReport::OnSaveComplated() {
         alert(kNotesMissingText);
         return;
     }
-    if (counted < requiredCheckedItems(trailersSet(*this))) {
+    if (counted < requiredCheckedItems(getLicCount())) {
         alert(kCheckAllText);
         return;
     }
@@ -327,7 +319,7 @@ void SceneEditInspectionReport::amendChecked() {
     std::vector<inspection_object> items = getInspectionObject();
     const std::vector<template_object> added = getNewTemplateObjList1();
     const bool noNotes = hasNoDeftypenotes();
-    const int trailers = trailersSet(*this);
+    const int trailers = getLicCount();
     const int counted = countCheckedItems();
     const std::vector<inspection_notes> notes = newNoteRecords();
     HideLoading();

@@ -86,6 +86,8 @@ protected:
     // table, 1 and 2 the trailers), named as the grid names it, in that unit's list and table.
     InspectionItem* addRow(const inspectionobjectEx2& obj, int unit, const Row& r) {
         platform::Node* table = unit == 1 ? e->Trailer1Table : unit == 2 ? e->Trailer2Table : e->TractorTable;
+        // A trailer's table shows once the trailer is set, as the grid leaves it.
+        if (table) table->setActive(true);
         platform::Node* node = platform::instantiate("Game2D/Controls/EditReport/InspectionItem", table);
         EXPECT_NE(node, nullptr);
         if (!node) return nullptr;
