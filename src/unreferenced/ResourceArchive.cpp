@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 #include <zip.h>
 
-#include <algorithm>
 #include <cstdint>
 
 #include "data/AppConfig.h"
@@ -61,10 +60,6 @@ std::shared_ptr<ResourceArchive> ResourceArchive::FromBytes(std::string bytes, s
 }
 
 ResourceArchive::~ResourceArchive() = default;
-
-bool ResourceArchive::contains(const std::string& name) const {
-    return std::find(names_.begin(), names_.end(), name) != names_.end();
-}
 
 std::optional<std::string> ResourceArchive::read(const std::string& name) const {
     zip_stat_t stat;

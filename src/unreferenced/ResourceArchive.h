@@ -17,13 +17,11 @@ public:
 
     // The entry names in the archive's order (folders end with "/").
     const std::vector<std::string>& names() const { return names_; }
-    bool contains(const std::string& name) const;
     // The bytes of an entry; nothing when there is no such entry, it cannot be read, or it is
     // larger than the configured most bytes of one extracted entry.
     std::optional<std::string> read(const std::string& name) const;
     // The SHA-256 of the archive's bytes, 64 lower-case hex digits.
     const std::string& sha256() const { return sha256_; }
-    std::size_t size() const { return bytes_.size(); }
 
 private:
     ResourceArchive() = default;
