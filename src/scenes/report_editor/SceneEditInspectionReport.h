@@ -530,7 +530,6 @@ public:
     static constexpr const char* kNotesMissingText = "Please add notes to all items with a defect.";
     static constexpr const char* kCheckAllText = "Please check all items before completing the report.";
     static constexpr const char* kNoPhotoText = "Please add a photo of the paper report.";
-    static constexpr const char* kNoTemplateText = "no template for current vehicle!";
     static constexpr const char* kNumberText = "Please enter a number for {0}.";
     static constexpr const char* kSmallerReadingQuestion =
         "You have input an odometer or hour with value smaller than the previous input.  Are you sure this is correct?";
