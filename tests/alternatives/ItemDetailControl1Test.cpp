@@ -22,6 +22,7 @@ protected:
 
     void SetUp() override {
         PendingFixture::SetUp();
+        if (HasFatalFailure()) return;
         RegisterAlternativePanels();
         platform::Node* node = platform::instantiate("Game2D/Controls/EditReport/ItemDetailControl1", &e->node());
         ASSERT_NE(node, nullptr);
