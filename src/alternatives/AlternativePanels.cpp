@@ -3,6 +3,7 @@
 #include "alternatives/CameraView1.h"
 #include "alternatives/CameraView2.h"
 #include "alternatives/CameraView3.h"
+#include "alternatives/ItemDetailControl1.h"
 #include "alternatives/SubCodeDialog.h"
 #include "alternatives/SubCodeItem.h"
 
@@ -12,4 +13,5 @@ void RegisterAlternativePanels() {
     CameraView3::RegisterComponents();
     SubCodeItem::RegisterComponents();
     SubCodeDialog::RegisterComponents();
+    ItemDetailControl1::RegisterComponents();
 }

@@ -43,6 +43,9 @@ protected:
         text << in.rdbuf();
         platform::scenario::Hooks hooks;
         hooks.toasts = [] { return ShownDialogs::Toasts(); };
+        hooks.messageBoxButton = [](const std::string& title, std::string& found) {
+            return ShownDialogs::MessageBoxButton(title, found);
+        };
         platform::scenario::Runner runner(step(), hooks);
         runner.setBaseDirectory(VI_SCREENS_DIR);
         return runner.runText(text.str());
@@ -64,4 +67,18 @@ TEST_F(AlternativePanelsScreens, ThirdCameraPanel) {
     ASSERT_EQ(AlternativesProbe::accepted.size(), 1u);
     std::error_code ec;
     EXPECT_TRUE(std::filesystem::exists(FileTool::getAttachmentsPath() + AlternativesProbe::accepted[0].name, ec));
+}
+
+TEST_F(AlternativePanelsScreens, SecondItemPanel) {
+    ASSERT_NE(openProbe(), nullptr);
+    const auto result = play("item-panel-1.txt");
+    EXPECT_TRUE(result.ok) << result.report();
+    InspectionItem* row = editor()->getInspectionItem(0, 1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->_data, nullptr);
+    const std::string defects = row->_data->defectmm.getDsubcodemm();
+    EXPECT_NE(defects.find("13|1|1|"), std::string::npos) << defects;
+    EXPECT_NE(defects.find("14|1|1|"), std::string::npos) << defects;
+    EXPECT_NE(row->_data->repairmm.getRsubcodemm().find("14|1|1|driver1|"), std::string::npos);
+    EXPECT_TRUE(row->_data->CheckD);
 }

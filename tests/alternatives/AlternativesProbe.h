@@ -1,6 +1,6 @@
 #pragma once
 // The spare panels' probe over the report editor: a bar of buttons that open the second item
-// panel, the sub-code picker and the third spare camera panel as a caller would, a line that
+// panel (on the power unit's row of the air brake system, placed when the editor has none), the sub-code picker and the third spare camera panel as a caller would, a line that
 // tells what came back, and the panels themselves. The probe is laid over the editor scene
 // the test opened (it is no scene of the app); AlternativesProbe::Place puts it there.
 #include <any>
@@ -11,7 +11,9 @@
 
 #include "alternatives/AlternativePanels.h"
 #include "alternatives/CameraView3.h"
+#include "alternatives/ItemDetailControl1.h"
 #include "alternatives/SubCodeDialog.h"
+#include "data/ConstVar.h"
 #include "data/FileTool.h"
 #include "data/QorVar.h"
 #include "host/UnDestoryWrapper.h"
@@ -19,6 +21,7 @@
 #include "net/QorApi.h"
 #include "platform/Templates.h"
 #include "platform/ui/Text.h"
+#include "scenes/report_editor/InspectionItem.h"
 #include "scenes/report_editor/SceneEditInspectionReport.h"
 
 class AlternativesProbe : public platform::Component {
@@ -31,9 +34,11 @@ public:
     // The sub-codes the picker was last given: the caller's list.
     static inline std::shared_ptr<SubCodeDialog::EntryList> pickerList;
 
+    platform::Node* OpenItemPanelBtn = nullptr;
     platform::Node* OpenSubCodesBtn = nullptr;
     platform::Node* OpenCameraBtn = nullptr;
     platform::ui::Text* ResultText = nullptr;
+    ItemDetailControl1* ItemPanel = nullptr;
     SubCodeDialog* SubCodes = nullptr;
     CameraView3* Camera = nullptr;
 
@@ -50,9 +55,11 @@ public:
                  fs::path(resources) / "Game2D/Probe/AlternativesProbe.json", fs::copy_options::overwrite_existing);
         RegisterAlternativePanels();
         platform::registerComponent<AlternativesProbe>("AlternativesProbe")
+            .field("OpenItemPanelBtn", &AlternativesProbe::OpenItemPanelBtn)
             .field("OpenSubCodesBtn", &AlternativesProbe::OpenSubCodesBtn)
             .field("OpenCameraBtn", &AlternativesProbe::OpenCameraBtn)
             .field("ResultText", &AlternativesProbe::ResultText)
+            .field("ItemPanel", &AlternativesProbe::ItemPanel)
             .field("SubCodes", &AlternativesProbe::SubCodes)
             .field("Camera", &AlternativesProbe::Camera);
         accepted.clear();
@@ -72,6 +79,9 @@ protected:
     void awake() override {
         using VarnuEnum::ActionEventType;
         const platform::Weak<AlternativesProbe> self(this);
+        VeskTrigger::BindEvent(OpenItemPanelBtn, ActionEventType::OnClick, [self](platform::Node*, platform::ui::EventData&) {
+            if (self) self->openItemPanel();
+        });
         VeskTrigger::BindEvent(OpenSubCodesBtn, ActionEventType::OnClick, [self](platform::Node*, platform::ui::EventData&) {
             if (self) self->openSubCodes();
         });
@@ -86,11 +96,57 @@ protected:
     }
 
 private:
+    static SceneEditInspectionReport* editor() {
+        return dynamic_cast<SceneEditInspectionReport*>(
+            QorVar::unDestoryWrapper ? QorVar::unDestoryWrapper->CurrentScene.get() : nullptr);
+    }
+
+    // The power unit's row of the item: the editor's own, or one placed as its grid places rows.
+    InspectionItem* itemRow(SceneEditInspectionReport& e) {
+        if (InspectionItem* row = e.getInspectionItem(0, pickerItem)) return row;
+        platform::Node* node = platform::instantiate(ConstVar::ViewPathInspectionItem.data(), e.TractorTable);
+        if (!node) return nullptr;
+        node->setName("InspectionItem_" + SceneEditInspectionReport::getIdExtension(0) + "_" + std::to_string(pickerItem));
+        auto* row = node->getComponent<InspectionItem>();
+        if (!row) return nullptr;
+        auto data = std::make_shared<InspectionItemData>();
+        data->obj = std::make_shared<inspectionobjectEx2>();
+        data->obj->itemid = pickerItem;
+        data->obj->name = "Air brake system";
+        data->obj->templateid = e.m_templateid;
+        data->obj->itemtype = 0;
+        data->itemid = pickerItem;
+        data->vehicleid = e.m_vehicleid;
+        data->truckTrailerInd = 0;
+        data->nsc = "1";
+        // The sub-codes' types as a caller's texts give them: c and d are major.
+        data->defectmm = SubcodeMMGroupEx("11|0|0|;12|0|0|;13|0|1|;14|0|1|", ItemUseType::DEFECT);
+        row->BindData(data, nullptr, nullptr, nullptr);
+        e._tractorItems.push_back(row);
+        return row;
+    }
+
+    void openItemPanel() {
+        SceneEditInspectionReport* e = editor();
+        if (!e || !ItemPanel) return;
+        InspectionItem* row = itemRow(*e);
+        if (!row || !row->_data) return;
+        ItemPanel->Show({{"templateid", e->m_templateid},
+                         {"inspectionid", e->m_id},
+                         {"vehicleid", e->m_vehicleid},
+                         {"notevehicleid", row->_data->vehicleid},
+                         {"noitem", 0},
+                         {"isreadonly", 0},
+                         {"vehiclename", std::string("T-101")},
+                         {"data", row->_data}},
+                        false, nullptr, nullptr, nullptr);
+        result("Item panel opened");
+    }
+
     // The item's catalogue sub-codes as entries, the first ticked, as a caller would list them.
     void openSubCodes() {
         if (!SubCodes) return;
-        auto* editor = dynamic_cast<SceneEditInspectionReport*>(
-            QorVar::unDestoryWrapper ? QorVar::unDestoryWrapper->CurrentScene.get() : nullptr);
+        SceneEditInspectionReport* editor = AlternativesProbe::editor();
         QorApi* api = QorVar::unDestoryWrapper ? QorVar::unDestoryWrapper->CallApi : nullptr;
         if (!editor || !api) return;
         pickerList = std::make_shared<SubCodeDialog::EntryList>();

@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -191,6 +192,25 @@ public:
     bool inMinorList(const SubCodeDataItem* row) const;
     bool inMajorList(const SubCodeDataItem* row) const;
     bool isReadOnly() const { return m_isreadonly == 1; }
+
+    // ---- Shared with the second item panel (src/alternatives/ItemDetailControl1)
+    // A defect entry "id|1|type|date" ("|0|" when unchecked) and a new repair entry
+    // "id|status|type|account|date".
+    static std::string DefectEntry(int id, bool checked, int type, const std::string& date);
+    static std::string RepairEntry(int id, int status, int type, const std::string& account, const std::string& date);
+    // The NSC text up to its first "/", or all of it.
+    static std::string NscBase(const std::optional<std::string>& nsc);
+    // How many entries of a defect text are checked (their second field is "1").
+    static int MarkedCount(const std::string& defectText);
+    // The parameters the new-note and notes-list panels get for an item on a unit.
+    static EditorPanels::ShowParams NoteParams(const InspectionItemData& data, const std::string& inspectionid,
+                                               std::optional<int> templateid, std::optional<int> notevehicleid,
+                                               std::optional<int> vehicleid);
+    // The editor's camera for a note's photo; photoTaken gets the accepted photo's bare name.
+    static void OpenCameraForNote(SceneEditInspectionReport& scene, std::function<void(const std::string&)> photoTaken);
+    static void OpenHelpNotes(SceneEditInspectionReport& scene, const std::shared_ptr<InspectionItemData>& data);
+    // The full item name in a box with "OK".
+    static void ShowItemNameBox(platform::Node* parent, const std::string& name);
 
     static void RegisterComponents();
 
