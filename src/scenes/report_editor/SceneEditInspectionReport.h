@@ -371,7 +371,7 @@ public:
     // new report on a Forced_all_check template, the rows rebuilt 0.1 s later, a new report on
     // a Pre_checked template ticked once they are. A unit without templates clears the grid.
     void onSelectTemplate(int value);
-    // Its toast is kNoTemplateText, with the saves' texts below.
+    static constexpr const char* kNoTemplateText = "no template for current vehicle!";
 
     // ---- The pending-change store
     // The last stored state of each row widget, by the widget's name, in the order the names
