@@ -216,13 +216,13 @@ TEST_F(CatalogueTest, TheCatalogueForAddingItems) {
     EXPECT_EQ(api().initItemCategory().size(), 7u);  // Coupling has no live item left
 
     const auto brakes = api().initMaintenanceItems(1, "");
-    ASSERT_EQ(brakes.size(), 2u);
+    ASSERT_EQ(brakes.size(), 3u);
     EXPECT_EQ(brakes[0].categoryname, "Brakes");
-    EXPECT_EQ(api().initMaintenanceItems(std::nullopt, "").size(), 22u);
+    EXPECT_EQ(api().initMaintenanceItems(std::nullopt, "").size(), 24u);
     const auto rest = api().initMaintenanceItems(std::nullopt, "1, 2,3,,x,20");
-    EXPECT_EQ(rest.size(), 18u);
+    EXPECT_EQ(rest.size(), 20u);
     EXPECT_TRUE(std::none_of(rest.begin(), rest.end(), [](const auto& i) { return i.itemid <= 3 || i.itemid == 20; }));
-    EXPECT_EQ(api().initMaintenanceItems(std::nullopt, "') or 1=1 --").size(), 22u);
+    EXPECT_EQ(api().initMaintenanceItems(std::nullopt, "') or 1=1 --").size(), 24u);
 }
 
 }  // namespace

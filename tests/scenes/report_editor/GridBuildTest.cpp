@@ -169,10 +169,10 @@ TEST_F(GridBuild, EachUnitsTableFollowsTheTrailersAndTheirTemplates) {
         {"T-101 with trailer 1", 101, 201, -1, true, false, 12, 8, 8, 0, 0, true, false},
         {"T-101 with trailer 2 only", 101, -1, 202, true, true, 12, 8, 0, 8, 0, false, true},
         {"T-101 with both", 101, 201, 202, true, true, 12, 8, 8, 8, 0, true, true},
-        {"ST-201 with trailer 1's template", 104, 201, -1, true, false, 12, 8, 8, 0, 8, true, false},
-        {"ST-201 with trailer 2 only: its template is not read", 104, -1, 202, false, true, 12, 0, 0, 0, 0, false,
+        {"ST-201 with trailer 1's template", 104, 201, -1, true, false, 14, 8, 8, 0, 8, true, false},
+        {"ST-201 with trailer 2 only: its template is not read", 104, -1, 202, false, true, 14, 0, 0, 0, 0, false,
          false},
-        {"ST-201, trailer 1 without a template: no trailer rows", 104, 201, -1, false, false, 12, 0, 0, 0, 0, false,
+        {"ST-201, trailer 1 without a template: no trailer rows", 104, 201, -1, false, false, 14, 0, 0, 0, 0, false,
          false},
     };
     for (const Case& c : cases) {
@@ -226,8 +226,8 @@ TEST_F(GridBuild, ARebuildReusesTheRowsByNameAndDeactivatesTheOnesNoItemNeeds) {
     EXPECT_EQ(spare->node().name(), "InspectionItem_1_1");
     EXPECT_EQ(spare->_data->itemid, std::optional<int>(1));
 
-    // ST-201's template has the same power-unit items and no trailer items: the trailer part's
-    // rows are all deactivated and its list empties.
+    // ST-201's template has the same power-unit items, two more of its own (24 and 25) and no
+    // trailer items: the trailer part's rows are all deactivated and its list empties.
     const std::vector<InspectionItem*> trailerPart = e->_tralierItems;
     int index = 0;
     for (const auto& option : e->VehicleNameDrop->options()) {
@@ -239,11 +239,13 @@ TEST_F(GridBuild, ARebuildReusesTheRowsByNameAndDeactivatesTheOnesNoItemNeeds) {
     e->TemplateDrop->setValueWithoutNotify(0);
     ASSERT_TRUE(rebuild());
     EXPECT_EQ(e->m_templateid, std::optional<int>(2));
-    EXPECT_EQ(names(e->_tractorItems), tractorNames);
+    std::vector<std::string> straightTruckNames = tractorNames;
+    straightTruckNames.insert(straightTruckNames.end(), {"InspectionItem_1_24", "InspectionItem_1_25"});
+    EXPECT_EQ(names(e->_tractorItems), straightTruckNames);
     EXPECT_TRUE(e->_tralierItems.empty());
     for (InspectionItem* row : trailerPart) EXPECT_FALSE(row->node().activeSelf());
-    EXPECT_EQ(rowsUnder(e->TractorTable).size(), before.size());
-    EXPECT_EQ(activeRows(e->TractorTable), 12);
+    EXPECT_EQ(rowsUnder(e->TractorTable).size(), before.size() + 2) << "the trailer part's rows are no spares of the power unit's";
+    EXPECT_EQ(activeRows(e->TractorTable), 14);
 }
 
 TEST_F(GridBuild, ARebuildDuringAnotherStopsItAndOnlyTheNewestCallsBack) {
