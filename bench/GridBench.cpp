@@ -1,0 +1,166 @@
+// The report editor's checklist rebuild: a new report of 300 items, half of them trailer
+// items, with two trailers set (300 power-unit rows and 150 rows for each trailer), against one
+// of 60 items with the same share, each timed from the start of the build to its callback.
+// The rows are placed one per frame and every placed row's repaint recomputes the defect
+// summary over the rows already placed; that summary reads the type each row found in its own
+// defect text at its last repaint, so five times the items should cost about five times the
+// time (the goal is at most 6). A repaint that parsed every row's defect text again would make
+// the rebuild quadratic in the rows and show as a ratio near 25.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "AppComponents.h"
+#include "data/AppTool.h"
+#include "data/FileTool.h"
+#include "data/QorSqliteTool.h"
+#include "data/QorVar.h"
+#include "host/UnDestoryWrapper.h"
+#include "platform/Engine.h"
+#include "platform/EngineLog.h"
+#include "platform/Paths.h"
+#include "platform/Preferences.h"
+#include "platform/Reachability.h"
+#include "scenes/report_editor/InspectionItem.h"
+#include "scenes/report_editor/SceneEditInspectionReport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace Q = QorSqliteTool;
+
+void run(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "?";
+        sqlite3_free(error);
+        throw std::runtime_error(message + " in " + sql);
+    }
+}
+
+// Template 1 of unit 101 with 60 items, template 2 of unit 102 with 300; every second item a
+// trailer item, every tenth defective by an open request; trailers 201 and 202.
+void fillDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    run(db, "begin");
+    run(db, "insert into vehicle (vehicleid, status, prev_status, odometer, hour) values (101, 3, 3, 1000, 10), "
+            "(102, 3, 3, 1000, 10), (201, 3, 3, 0, 0), (202, 3, 3, 0, 0)");
+    run(db, "insert into devices (id, name) values (101, 'T-101'), (102, 'T-102'), (201, 'TR-501'), (202, 'TR-502')");
+    run(db, "insert into inspection_template (templateid, name) values (1, 'Sixty'), (2, 'Three hundred')");
+    run(db, "insert into vehicle_template (vehicleid, templateid) values (101, 1), (102, 2)");
+    run(db, "insert into maintenance_request (requestid, vehicleid, status) values ('R1', 101, 1), ('R2', 102, 1)");
+    int object = 0;
+    for (int i = 1; i <= 300; ++i) {
+        const std::string id = std::to_string(i);
+        run(db, "insert into checklist_item (itemid, name, nsc, itemtype_def, trailer) values (" + id + ", 'Item " + id +
+                    "', '" + id + "', 0, " + std::to_string(i % 2) + ")");
+        run(db, "insert into checklist_item_subcodes (subcodeid, subcode, name, defaultmm, itemid) values (" + id +
+                    "1, 'a', 'First', 0, " + id + "), (" + id + "2, 'b', 'Second', 1, " + id + ")");
+        for (int templateid : {1, 2}) {
+            if (templateid == 1 && i > 60) continue;
+            run(db, "insert into template_object (templateobjectid, templateid, itemid, listorder) values (" +
+                        std::to_string(++object) + ", " + std::to_string(templateid) + ", " + id + ", " + id + ")");
+        }
+        if (i % 10 == 3)
+            for (const char* request : {"R1", "R2"})
+                run(db, std::string("insert into request_object (reqobjectid, requestid, itemid, status, rsubcodemm0) "
+                                    "values ('") +
+                            request + "-" + id + "', '" + request + "', " + id + ", 0, '" + id +
+                            "2|0|1||20260501080000')");
+    }
+    run(db, "commit");
+    sqlite3_close(db);
+}
+
+struct App {
+    std::unique_ptr<platform::Engine> engine;
+    UnDestoryWrapper* host = nullptr;
+};
+
+// The engine, the persistent host and the data folder with its database, once per process.
+App* app() {
+    static App* made = [] {
+        const fs::path base = fs::temp_directory_path() / "vi-bench-grid";
+        fs::remove_all(base);
+        fs::create_directories(base / "data");
+        platform::setPersistentDataPath((base / "data").string());
+        FileTool::ResetDirPath();
+        {
+            std::lock_guard guard(Q::_dbPathLock);
+            Q::_dbPath.clear();
+        }
+        const std::string db = Q::dbPath();
+        fs::create_directories(fs::path(db).parent_path());
+        fs::copy_file(fs::path(platform::packagedFilesPath()) / "vehicle" / "vehicleinspection.sqlite", db);
+        fillDatabase(db);
+        platform::setPreferences(std::make_shared<platform::MemoryPreferenceStore>());
+        platform::setReachability(platform::NetworkReachability::NotReachable);
+        AppTool::RefreshNetConnectionStatus();
+        platform::setConsoleEcho(false);
+        RegisterAppComponents();
+        auto* a = new App;
+        a->engine = std::make_unique<platform::Engine>();
+        a->host = UnDestoryWrapper::Instance();
+        QorVar::unDestoryWrapper = a->host;
+        if (a->host) a->host->Init();
+        return a;
+    }();
+    return made;
+}
+
+// An editor with the three tables, as the current scene, for a new report of the unit with
+// both trailers set.
+SceneEditInspectionReport* editorFor(int vehicleid) {
+    platform::Node& root = platform::createNode("GridBenchEditor");
+    auto& editor = root.addComponent<SceneEditInspectionReport>();
+    editor.TractorTable = &platform::createNode("TractorTable", &root);
+    editor.Trailer1Table = &platform::createNode("Trailer1Table", &root);
+    editor.Trailer2Table = &platform::createNode("Trailer2Table", &root);
+    // The scene's own start comes first, then the report's units are set.
+    for (int i = 0; i < 3; ++i) app()->engine->runFrame();
+    editor.m_id = "-1";
+    editor.m_vehicleid = vehicleid;
+    editor.m_vehicleid1 = 201;
+    editor.m_vehicleid2 = 202;
+    if (UnDestoryWrapper* host = app()->host) host->CurrentScene = platform::Weak<platform::Component>(&editor);
+    return &editor;
+}
+
+void rebuild(benchmark::State& state) {
+    App* a = app();
+    const int vehicleid = static_cast<int>(state.range(0));
+    const int templateid = vehicleid == 101 ? 1 : 2;
+    SceneEditInspectionReport* editor = editorFor(vehicleid);
+    for (auto _ : state) {
+        bool done = false;
+        editor->initTractorTable(vehicleid, templateid, [&done] { done = true; });
+        for (int frames = 0; !done; ++frames) {
+            if (frames > 20000) {
+                state.SkipWithError("the rebuild did not call back");
+                return;
+            }
+            a->engine->runFrame();
+        }
+    }
+    state.counters["rows"] = static_cast<double>(editor->activeItems().size());
+    editor->node().destroyNow();
+    a->engine->runFrame();
+}
+
+// Repetitions, whose mean is compared, steady the ratio on a busy machine.
+const bool registered = [] {
+    benchmark::RegisterBenchmark("GridRebuild/baseline:60-items", rebuild)
+        ->Arg(101)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GridRebuild/300-items", rebuild)
+        ->Arg(102)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
