@@ -12,6 +12,7 @@
 #include "data/ReqObjStatus.h"
 #include "data/SubcodeMMGroupEx.h"
 #include "host/SceneBase.h"
+#include "host/ShowParam.h"
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "host/VeskTrigger.h"
@@ -36,19 +37,8 @@ using Live = ItemDetailControl;
 
 namespace {
 
-std::optional<int> intParam(const std::any& value) {
-    if (const auto* plain = std::any_cast<int>(&value)) return *plain;
-    if (const auto* optional = std::any_cast<std::optional<int>>(&value)) return *optional;
-    if (const auto* wide = std::any_cast<int64_t>(&value)) return static_cast<int>(*wide);
-    return std::nullopt;
-}
-
-std::string textParam(const std::any& value) {
-    if (const auto* text = std::any_cast<std::string>(&value)) return *text;
-    if (const auto* optional = std::any_cast<std::optional<std::string>>(&value)) return optional->value_or("");
-    if (const auto* chars = std::any_cast<const char*>(&value)) return *chars ? *chars : "";
-    return "";
-}
+using ShowParam::intParam;
+using ShowParam::textParam;
 
 QorApi* api() {
     UnDestoryWrapper* host = QorVar::unDestoryWrapper;

@@ -10,6 +10,7 @@
 #include "data/SubcodeMMGroupEx.h"
 #include "host/MyScrollRect.h"
 #include "host/SceneOpening.h"
+#include "host/ShowParam.h"
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "host/VeskTrigger.h"
@@ -27,11 +28,7 @@ using VarnuEnum::ActionEventType;
 
 namespace {
 
-std::string textParam(const std::any& value) {
-    if (const auto* text = std::any_cast<std::string>(&value)) return *text;
-    if (const auto* optional = std::any_cast<std::optional<std::string>>(&value)) return optional->value_or("");
-    return "";
-}
+using ShowParam::textParam;
 
 QorApi* api() {
     UnDestoryWrapper* host = QorVar::unDestoryWrapper;

@@ -7,6 +7,7 @@
 #include "data/FileTool.h"
 #include "data/QorVar.h"
 #include "data/inspection_notesEx.h"
+#include "host/ShowParam.h"
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "host/VeskTrigger.h"
@@ -25,18 +26,8 @@ using VarnuEnum::ActionEventType;
 
 namespace {
 
-std::optional<int> intParam(const std::any& value) {
-    if (const auto* plain = std::any_cast<int>(&value)) return *plain;
-    if (const auto* optional = std::any_cast<std::optional<int>>(&value)) return *optional;
-    if (const auto* wide = std::any_cast<int64_t>(&value)) return static_cast<int>(*wide);
-    return std::nullopt;
-}
-
-std::optional<std::string> textParam(const std::any& value) {
-    if (const auto* text = std::any_cast<std::string>(&value)) return *text;
-    if (const auto* optional = std::any_cast<std::optional<std::string>>(&value)) return *optional;
-    return std::nullopt;
-}
+using ShowParam::intParam;
+std::optional<std::string> textParam(const std::any& value) { return ShowParam::optionalTextParam(value); }
 
 bool blank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;

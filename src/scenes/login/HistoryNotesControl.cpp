@@ -9,6 +9,7 @@
 #include "data/QorVar.h"
 #include "data/StringUtil.h"
 #include "host/CellBase.h"
+#include "host/ShowParam.h"
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "host/VeskTrigger.h"
@@ -28,18 +29,8 @@ std::mutex HistoryNotesControl::LockLoadNote;
 
 namespace {
 
-std::optional<int> intParam(const std::any& value) {
-    if (const auto* plain = std::any_cast<int>(&value)) return *plain;
-    if (const auto* optional = std::any_cast<std::optional<int>>(&value)) return *optional;
-    if (const auto* wide = std::any_cast<int64_t>(&value)) return static_cast<int>(*wide);
-    return std::nullopt;
-}
-
-std::string textParam(const std::any& value) {
-    if (const auto* text = std::any_cast<std::string>(&value)) return *text;
-    if (const auto* optional = std::any_cast<std::optional<std::string>>(&value)) return optional->value_or("");
-    return "";
-}
+using ShowParam::intParam;
+using ShowParam::textParam;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "data/t_report_additional_info.h"
 #include "host/CellBase.h"
 #include "host/SceneOpening.h"
+#include "host/ShowParam.h"
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "host/VeskTrigger.h"
@@ -34,14 +35,9 @@ using ReportRowParts::setText;
 
 namespace {
 
-constexpr const char* kBreak = "<br/>";
+using ShowParam::textParam;
 
-std::string textParam(const std::any& value) {
-    if (const auto* v = std::any_cast<std::string>(&value)) return *v;
-    if (const auto* v = std::any_cast<std::optional<std::string>>(&value)) return v->value_or("");
-    if (const auto* v = std::any_cast<const char*>(&value)) return *v ? *v : "";
-    return "";
-}
+constexpr const char* kBreak = "<br/>";
 
 std::optional<inspectionreportEx> reportParam(const std::any& value) {
     if (const auto* v = std::any_cast<inspectionreportEx>(&value)) return *v;
