@@ -15,7 +15,8 @@ protected:
         TempDataFolderTest::TearDown();
     }
     std::string load(const std::string& text) {
-        const std::string path = (std::filesystem::path(::testing::TempDir()) / "earlier-settings.conf").string();
+        // In the test's own folder: the tests of this suite run at once in parallel processes.
+        const std::string path = (std::filesystem::path(root()) / "earlier-settings.conf").string();
         std::ofstream(path) << text;
         return AppConfig::Load(path);
     }
@@ -38,7 +39,7 @@ TEST_F(EarlierSettingsTest, AcceptsHttpsBasesFilesAndHashes) {
               "");
     EXPECT_EQ(AppConfig::earlierAccountBase(), "https://accounts.example/api");
     EXPECT_EQ(AppConfig::earlierUpdateBase(), "https://update.example:8443/api");
-    EXPECT_EQ(AppConfig::skinUser(), "file://" + (std::filesystem::path(::testing::TempDir()) / "skins/14").string());
+    EXPECT_EQ(AppConfig::skinUser(), "file://" + (std::filesystem::path(root()) / "skins/14").string());
     EXPECT_EQ(AppConfig::skinDefault(), "https://cdn.example/00");
     EXPECT_EQ(AppConfig::skinDefaultSha256(), std::string(64, 'a'));
 }
