@@ -27,7 +27,6 @@ public:
     // Shared by every row: the photo cells report from their own loads.
     static std::mutex LockLoadPhoto;
 
-    static constexpr const char* kPhotoCellPath = "Game2D/Controls/Photos/PhotoCell";
 
     // Fills the row; loaded (may be null) runs once every photo of the note is in, or at once
     // when the note has none.

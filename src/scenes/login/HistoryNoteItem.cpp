@@ -78,26 +78,29 @@ void HistoryNoteItem::BindData(const inspection_notesEx& note, VeskCallBack::Cal
         std::lock_guard lock(LockLoadPhoto);
         loadedPhotoCount = 0;
     }
-    Node* container = PhotosContainer ? PhotosContainer : &node();
-    for (Node* child : container->children())
-        if (child->name().find("PhotoCell") != std::string::npos) child->setActive(false);
-
     const std::vector<std::string> names = PhotoNames(note.photos.value_or(""));
-    // A note without photos takes no room for them.
-    if (PhotosContainer) PhotosContainer->setActive(!names.empty());
-    if (names.empty()) {
-        if (loaded) loaded();
-        return;
-    }
     const platform::Weak<HistoryNoteItem> self(this);
+    const size_t count = names.size();
+    BindPhotoCells(PhotosContainer ? *PhotosContainer : node(), PhotosContainer, names, [self, binding, count, loaded] {
+        if (HistoryNoteItem* row = self.get()) row->photoLoaded(binding, count, loaded);
+    });
+    if (names.empty() && loaded) loaded();
+}
+
+void HistoryNoteItem::BindPhotoCells(Node& container, Node* photosContainer, const std::vector<std::string>& names,
+                                     const std::function<void()>& cellLoaded) {
+    for (Node* child : container.children())
+        if (child->name().find("PhotoCell") != std::string::npos) child->setActive(false);
+    // A note without photos takes no room for them.
+    if (photosContainer) photosContainer->setActive(!names.empty());
     const std::string folder = FileTool::getAttachmentsPath();
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string cellName = "PhotoCell" + std::to_string(i);
-        Node* cellNode = container->findChild(cellName);
+        Node* cellNode = container.findChild(cellName);
         if (!cellNode) {
-            cellNode = platform::instantiate(kPhotoCellPath, container);
+            cellNode = platform::instantiate(kPhotoCellPath, &container);
             if (!cellNode) {
-                photoLoaded(binding, names.size(), loaded);
+                cellLoaded();
                 continue;
             }
             cellNode->setName(cellName);
@@ -106,14 +109,10 @@ void HistoryNoteItem::BindData(const inspection_notesEx& note, VeskCallBack::Cal
         cellNode->setActive(true);
         auto* cell = cellNode->getComponent<PhotoCell>();
         if (!cell) {
-            photoLoaded(binding, names.size(), loaded);
+            cellLoaded();
             continue;
         }
-        const size_t count = names.size();
-        cell->BindData(std::to_string(i), (std::filesystem::path(folder) / names[i]).string(),
-                       [self, binding, count, loaded] {
-                           if (HistoryNoteItem* row = self.get()) row->photoLoaded(binding, count, loaded);
-                       });
+        cell->BindData(std::to_string(i), (std::filesystem::path(folder) / names[i]).string(), cellLoaded);
     }
 }
 

@@ -42,6 +42,13 @@ public:
     // The photo names of a note's "photos" list that are bare file names of the attachments
     // folder; any other entry (a path, "..", an empty entry) is left out and logged.
     static std::vector<std::string> PhotoNames(const std::string& photos);
+    // The photo strip of a note row: the cells "PhotoCell<i>" of `container` show the photos
+    // (a missing cell is made from kPhotoCellPath), the other cells are hidden, and
+    // `photosContainer`, when set, is shown only with photos. `cellLoaded` runs once per photo,
+    // when its cell has loaded it, or at once for a cell that could not be made; with no photos
+    // nothing runs and the caller reports the row as loaded.
+    static void BindPhotoCells(platform::Node& container, platform::Node* photosContainer,
+                               const std::vector<std::string>& names, const std::function<void()>& cellLoaded);
 
     static void RegisterComponents();
 
