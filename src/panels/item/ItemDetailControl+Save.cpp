@@ -126,19 +126,16 @@ void ItemDetailControl::tempSaveSelSubcode() {
     c.account = (scene ? scene->Account() : SceneBase::StoredAccount()).value_or("");
     c.defects = _data->defectmm.getDsubcodemm();
     c.repairs = _data->repairmm.getRsubcodemm();
-    const std::string nsc = _data->nsc.value_or("");
-    const std::string base = nsc.substr(0, nsc.find('/'));
+    const std::string base = NscBase(_data->nsc);
     std::string defectText, codes, repairText;
     int checked = 0, major = 0;
 
     const auto writeMarked = [&](int id, const std::string& code, int type, const std::string& date) {
         codes += code + ",";
         const std::string stored = getFromExistingSubcodemm(c.defects, id, true);
-        defectText += (stored.empty() ? std::to_string(id) + "|1|" + std::to_string(type) + "|" + date : stored) + ";";
+        defectText += (stored.empty() ? DefectEntry(id, true, type, date) : stored) + ";";
         const std::string repair = getFromExistingSubcodemm(c.repairs, id, false);
-        repairText += (repair.empty() ? std::to_string(id) + "|0|" + std::to_string(type) + "|" + c.account + "|" + date
-                                      : repair) +
-                      ";";
+        repairText += (repair.empty() ? RepairEntry(id, 0, type, c.account, date) : repair) + ";";
         if (type == ItemType::MAJOR) {
             ++_majorCount;
             ++major;
@@ -159,7 +156,7 @@ void ItemDetailControl::tempSaveSelSubcode() {
         if (!row || inDefectList(row)) continue;
         const SubcodeMM& w = row->_tempObj;
         c.written.insert(w.id);
-        defectText += std::to_string(w.id) + "|0|" + std::to_string(w.mmType) + "|" + dateOrNow(w.actionDate, c.now) + ";";
+        defectText += DefectEntry(w.id, false, w.mmType, dateOrNow(w.actionDate, c.now)) + ";";
     }
     for (const checklist_item_subcodesEx& s : _subCodesList) {
         const int id = s.subcodeid.value_or(0);
@@ -169,7 +166,7 @@ void ItemDetailControl::tempSaveSelSubcode() {
         c.written.insert(id);
         const std::string date = dateOrNow(loaded->actionDate, c.now);
         if (!loaded->isChk)
-            defectText += std::to_string(id) + "|0|" + std::to_string(loaded->mmType) + "|" + date + ";";
+            defectText += DefectEntry(id, false, loaded->mmType, date) + ";";
         else
             writeMarked(id, loaded->code, loaded->mmType, date);
     }
@@ -223,10 +220,7 @@ void ItemDetailControl::tempSaveRepairSubcode() {
         const SubcodeMMEx* loaded = loadedEntry(_rsubCodesMMList, w.id);
         if (!loaded || !ReqObjStatus::isRepaire(loaded->status)) date = c.now;
         const std::string stored = getFromExistingSubcodemm(c.repairs, w.id, true);
-        repairText += (stored.empty() ? std::to_string(w.id) + "|" + std::to_string(w.status) + "|" +
-                                            std::to_string(w.mmType) + "|" + c.account + "|" + date
-                                      : stored) +
-                      ";";
+        repairText += (stored.empty() ? RepairEntry(w.id, w.status, w.mmType, c.account, date) : stored) + ";";
         if (w.mmType == ItemType::MAJOR) --_majorCount;
         ++repaired;
     }
@@ -235,8 +229,7 @@ void ItemDetailControl::tempSaveRepairSubcode() {
         const SubcodeMM& w = r->_tempObj;
         c.written.insert(w.id);
         if (!inDefectList(r)) continue;
-        repairText += std::to_string(w.id) + "|0|" + std::to_string(w.mmType) + "|" + c.account + "|" +
-                      dateOrNow(w.actionDate, c.now) + ";";
+        repairText += RepairEntry(w.id, 0, w.mmType, c.account, dateOrNow(w.actionDate, c.now)) + ";";
     }
     for (const checklist_item_subcodesEx& s : _subCodesList) {
         const int id = s.subcodeid.value_or(0);
@@ -246,14 +239,11 @@ void ItemDetailControl::tempSaveRepairSubcode() {
         c.written.insert(id);
         const std::string date = dateOrNow(loaded->actionDate, c.now);
         if (!ReqObjStatus::isRepaire(loaded->status)) {
-            repairText += std::to_string(id) + "|0|" + std::to_string(loaded->mmType) + "|" + c.account + "|" + date + ";";
+            repairText += RepairEntry(id, 0, loaded->mmType, c.account, date) + ";";
             continue;
         }
         const std::string stored = getFromExistingSubcodemm(c.repairs, id, false);
-        repairText += (stored.empty() ? std::to_string(id) + "|" + std::to_string(loaded->status) + "|" +
-                                            std::to_string(loaded->mmType) + "|" + c.account + "|" + date
-                                      : stored) +
-                      ";";
+        repairText += (stored.empty() ? RepairEntry(id, loaded->status, loaded->mmType, c.account, date) : stored) + ";";
         if (loaded->mmType == ItemType::MAJOR) --_majorCount;
         ++repaired;
     }

@@ -25,7 +25,6 @@
 #include "platform/Templates.h"
 #include "scenes/report_editor/InspectionItem.h"
 #include "scenes/report_editor/SceneEditInspectionReport.h"
-#include "widgets/CameraView.h"
 #include "widgets/MyToggleGroup.h"
 
 using platform::Node;
@@ -439,14 +438,7 @@ void ItemDetailControl::AddNote(const std::string& shortName) {
     if (!_data) return;
     SceneEditInspectionReport* scene = editor("a new note");
     if (!scene || !scene->NewNoteControl) return;
-    const int itemtype = QorSqliteTool::getTypeforItem(_data->defectmm.getDsubcodemm(), _data->obj->itemtype);
-    EditorPanels::ShowParams params{{"inspobjectid", _data->inspobjectid.value_or("")},
-                                    {"inspectionid", m_inspectionid},
-                                    {"templateid", m_templateid},
-                                    {"notevehicleid", _data->vehicleid},
-                                    {"vehicleid", m_vehicleid},
-                                    {"itemtype", itemtype},
-                                    {"itemid", _data->itemid}};
+    EditorPanels::ShowParams params = NoteParams(*_data, m_inspectionid, m_templateid, _data->vehicleid, m_vehicleid);
     const platform::Weak<ItemDetailControl> self(this);
     scene->NewNoteControl->Show(std::move(params), shortName, [self] {
         ItemDetailControl* panel = self.get();
@@ -466,44 +458,30 @@ void ItemDetailControl::viewNotes(const std::shared_ptr<InspectionItemData>& dat
     if (!data) return;
     SceneEditInspectionReport* scene = editor("the item's notes");
     if (!scene || !scene->NotesControl) return;
-    const int itemtype =
-        QorSqliteTool::getTypeforItem(data->defectmm.getDsubcodemm(), data->obj ? data->obj->itemtype : std::nullopt);
-    EditorPanels::ShowParams params{{"inspobjectid", data->inspobjectid.value_or("")},
-                                    {"inspectionid", m_inspectionid},
-                                    {"templateid", m_templateid},
-                                    {"notevehicleid", m_vehicleidNote},
-                                    {"vehicleid", m_vehicleid},
-                                    {"itemtype", itemtype},
-                                    {"itemid", data->itemid},
-                                    {"isreadonly", m_isreadonly},
-                                    {"data", data}};
+    EditorPanels::ShowParams params = NoteParams(*data, m_inspectionid, m_templateid, m_vehicleidNote, m_vehicleid);
+    params["isreadonly"] = m_isreadonly;
+    params["data"] = data;
     scene->NotesControl->Show(std::move(params), [] {});
 }
 
 void ItemDetailControl::openCamera() {
     SceneEditInspectionReport* scene = editor("the camera");
-    if (!scene || !scene->CameraView) return;
+    if (!scene) return;
     const platform::Weak<ItemDetailControl> self(this);
-    scene->CameraView->Show(
-        [self](std::any name, std::any) {
-            const auto* text = std::any_cast<std::string>(&name);
-            if (ItemDetailControl* panel = self.get(); panel && text) panel->AddNote(*text);
-        },
-        false);
+    OpenCameraForNote(*scene, [self](const std::string& shortName) {
+        if (ItemDetailControl* panel = self.get()) panel->AddNote(shortName);
+    });
 }
 
 void ItemDetailControl::openHelp() {
     if (!_data) return;
     SceneEditInspectionReport* scene = editor("the help notes");
-    if (!scene || !scene->SelectHelpNotesDialog) return;
-    scene->SelectHelpNotesDialog->Show(_data->itemid, _data->vehicleid, _data, nullptr);
+    if (scene) OpenHelpNotes(*scene, _data);
 }
 
 void ItemDetailControl::showItemName() {
     if (!_data) return;
-    Node* parent = boxParent();
-    if (!parent) return;
-    VeskViewApi::MessageBox(_data->obj->name.value_or(""), nullptr, parent, nullptr, "OK", "", kItemNameTitle, true, 2);
+    ShowItemNameBox(boxParent(), _data->obj->name.value_or(""));
 }
 
 void ItemDetailControl::CheckHasDefectedBeforeNotes() {
