@@ -261,9 +261,10 @@ public:
     void onTrailerInputEndEdit(int slot);
     void onTrailerFilterCancel(int slot);
 
-    // ---- Seams of the later parts: the unit choice applies the unit of VehicleNameDrop, the
-    // trailer choice fills its slots and opens the filter lists, the template choice, the grid
-    // and the saves do their work. Until they are there these do the least the form needs.
+    // ---- The form's choices and row-wide actions: the unit choice applies the unit of
+    // VehicleNameDrop (+UnitChoice.cpp), the trailer choice fills its slots and opens the filter
+    // lists (+Trailers.cpp), Add item opens the add-item dialog (+Pending.cpp), Check all and the
+    // defect summary work over the active rows (CheckAllItem.cpp).
     void InitSelectVehicle(int val);
     void OnSelectVehicle(int val);
     void InitLic1(std::optional<int> selid, const std::string& input_lic1 = "");
