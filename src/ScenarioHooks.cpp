@@ -155,8 +155,8 @@ std::string valueText(const boost::json::value& v) {
     return boost::json::serialize(v);
 }
 
-// `expect-server-rows TABLE "COLUMN=VALUE" N` ("=" alone counts every row) and
-// `expect-server-posts ENDPOINT N`.
+// `expect-server-rows TABLE "COLUMN=VALUE" ... N` (rows matching every condition; "=" alone
+// counts every row) and `expect-server-posts ENDPOINT N`.
 bool serverExpect(const std::string& verb, const std::vector<std::string>& args, std::string& found) {
     const std::size_t want = std::stoul(args.back());
     if (verb == "expect-server-posts") {
@@ -168,17 +168,28 @@ bool serverExpect(const std::string& verb, const std::vector<std::string>& args,
     }
     const auto rows = controlList("/control/tables/" + args[0], found);
     if (!rows) return false;
-    const std::string column = args[1].substr(0, args[1].find('='));
-    const std::string value = args[1].substr(args[1].find('=') + 1);
+    std::vector<std::pair<std::string, std::string>> conditions;
+    for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+        const std::size_t eq = args[i].find('=');
+        if (eq == 0) continue;  // "=": no condition
+        conditions.emplace_back(args[i].substr(0, eq), args[i].substr(eq + 1));
+    }
     std::size_t matching = 0;
     for (const boost::json::value& row : *rows) {
-        if (column.empty()) {
+        if (conditions.empty()) {
             ++matching;
             continue;
         }
         if (!row.is_object()) continue;
-        const auto* cell = row.as_object().if_contains(column);
-        if (cell && valueText(*cell) == value) ++matching;
+        bool all = true;
+        for (const auto& [column, value] : conditions) {
+            const auto* cell = row.as_object().if_contains(column);
+            if (!cell || valueText(*cell) != value) {
+                all = false;
+                break;
+            }
+        }
+        if (all) ++matching;
     }
     if (matching == want) return true;
     found = std::to_string(matching) + " such rows of " + std::to_string(rows->size());

@@ -109,7 +109,7 @@ const std::map<std::string, VerbRule>& verbs() {
         {"expect-sync", {1, 1, "expect-sync \"CODE\""}},
         {"server-fault", {2, 4, "server-fault ENDPOINT KIND [COUNT] [VALUE]"}},
         {"server-setting", {2, 2, "server-setting NAME VALUE"}},
-        {"expect-server-rows", {3, 3, "expect-server-rows TABLE \"COLUMN=VALUE\" N"}},
+        {"expect-server-rows", {3, 10, "expect-server-rows TABLE \"COLUMN=VALUE\" [\"COLUMN=VALUE\" ...] N"}},
         {"expect-server-posts", {2, 2, "expect-server-posts ENDPOINT N"}},
         {"expect-spinner", {1, 1, "expect-spinner N"}},
         {"drag", {3, 3, "drag NODE DX DY"}},
@@ -184,9 +184,11 @@ void checkArgs(const Step& s) {
         throw ScriptError(s.line, "sync takes full, autoall or upload, not '" + s.args[0] + "'");
     if (s.verb == "server-fault" && s.args.size() >= 3) wholeNumber(s, s.args[2]);
     if (s.verb == "expect-server-rows") {
-        if (s.args[1].find('=') == std::string::npos)
-            throw ScriptError(s.line, "the second word of expect-server-rows is COLUMN=VALUE, not '" + s.args[1] + "'");
-        wholeNumber(s, s.args[2]);
+        for (std::size_t i = 1; i + 1 < s.args.size(); ++i)
+            if (s.args[i].find('=') == std::string::npos)
+                throw ScriptError(s.line, "the words between the table and the count of expect-server-rows are "
+                                          "COLUMN=VALUE, not '" + s.args[i] + "'");
+        wholeNumber(s, s.args.back());
     }
     if (s.verb == "expect-server-posts") wholeNumber(s, s.args[1]);
     if (s.verb == "expect-spinner") wholeNumber(s, s.args[0]);
@@ -418,8 +420,11 @@ void Runner::runStep(const Step& s) {
         std::string error;
         if (!hooks_.serverControl(s.verb, a, error)) throw StepFailure{"the server to take " + s.verb, error};
     } else if (s.verb == "expect-server-rows" || s.verb == "expect-server-posts") {
-        const std::string expected = s.verb == "expect-server-rows" ? a[2] + " rows of " + a[0] + " with " + a[1]
-                                                                     : a[1] + " recorded posts to " + a[0];
+        std::string expected = a.back() + " recorded posts to " + a[0];
+        if (s.verb == "expect-server-rows") {
+            expected = a.back() + " rows of " + a[0] + " with " + a[1];
+            for (std::size_t i = 2; i + 1 < a.size(); ++i) expected += " and " + a[i];
+        }
         if (!hooks_.serverControl) throw StepFailure{expected, "no server hook is registered"};
         std::string found;
         if (!hooks_.serverControl(s.verb, a, found)) throw StepFailure{expected, found};

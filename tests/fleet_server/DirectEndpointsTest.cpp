@@ -246,6 +246,13 @@ TEST_F(DirectEndpointsTest, AttachmentsGoUpAsMultipartFieldFileAndComeBackByName
     EXPECT_EQ(logged[0].parts[0].fileName, "0123abcphoto.jpg");
     EXPECT_EQ(logged[0].parts[0].contentType, "application/octet-stream");
     EXPECT_EQ(logged[0].parts[0].content, jpeg);
+
+    // Only the stored uploads are recorded, each with its stored name.
+    std::vector<std::string> recorded;
+    for (const auto& p : model().posts("postattachdata")) recorded.push_back(p.body);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"0123abcphoto.jpg", "4567defphoto.jpg"}));
+    ASSERT_EQ(model().posts("postproblemattachdata").size(), 1u);
+    EXPECT_EQ(model().posts("postproblemattachdata")[0].body, "M_0011_2024_05_20_09_00_00.zip");
 }
 
 }  // namespace

@@ -181,6 +181,8 @@ TEST_F(ScenarioTest, TheAppsStepsGoThroughItsHooks) {
         {"expect-sync \"1\"", "result \"1\"", "result \"0\""},
         {"expect-sync none", "no result", "result \"0\""},
         {"expect-server-rows vehicle \"make=Northline\" 3", "3 rows of vehicle with make=Northline", "2 such rows of 5"},
+        {"expect-server-rows vehicle \"make=Northline\" \"status=3\" 1", "1 rows of vehicle with make=Northline and status=3",
+         "2 such rows of 5"},
         {"expect-spinner 0", "the spinner at 0", "at 1"},
         {"open-scene Elsewhere", "scene Elsewhere open and idle", "no such scene"},
     };
@@ -230,6 +232,7 @@ TEST_F(ScenarioTest, ScriptErrorsAreFoundBeforeAnythingRuns) {
         {"type NameInput \"Ada\" later\n", 1, "submit"},
         {"sync later\n", 1, "full, autoall or upload"},
         {"expect-server-rows vehicle \"make\" 1\n", 1, "COLUMN=VALUE"},
+        {"expect-server-rows vehicle \"make=Northline\" status 1\n", 1, "COLUMN=VALUE, not 'status'"},
         {"expect-server-posts setOdometerAndHour some\n", 1, "not a whole number"},
         {"drag GreetBtn left 3\n", 1, "not a distance"},
         {"pass-time soon\n", 1, "not a number of seconds"},

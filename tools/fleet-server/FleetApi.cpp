@@ -484,6 +484,8 @@ ApiReply FleetApi::storeFile(FileKind kind, const std::string& fileName, const s
     const std::string name = safeFileName(fileName);
     if (name.empty()) return badRequest("the field \"file\" needs a file name");
     model_.putFile(kind, name, content);
+    // The post's record is the stored name: a test counts the uploads and sees what came.
+    model_.recordPost(kind == FileKind::ProblemArchive ? "postproblemattachdata" : "postattachdata", name);
     return text("true");
 }
 
