@@ -427,7 +427,14 @@ void Runner::runStep(const Step& s) {
         }
         if (!hooks_.serverControl) throw StepFailure{expected, "no server hook is registered"};
         std::string found;
-        if (!hooks_.serverControl(s.verb, a, found)) throw StepFailure{expected, found};
+        // A post is the app's request reaching the server, which takes real time: the count
+        // may be reached while frames run. Rows come with a synchronisation the script waits for.
+        const auto deadline = std::chrono::steady_clock::now() + kNetworkWait;
+        while (!hooks_.serverControl(s.verb, a, found)) {
+            if (s.verb == "expect-server-rows" || std::chrono::steady_clock::now() >= deadline)
+                throw StepFailure{expected, found};
+            runFrameAndBreathe();
+        }
     } else if (s.verb == "expect-spinner") {
         if (!hooks_.spinnerCount) throw StepFailure{"the spinner at " + a[0], "no spinner hook is registered"};
         const int count = hooks_.spinnerCount();

@@ -195,6 +195,21 @@ TEST_F(ScenarioTest, TheAppsStepsGoThroughItsHooks) {
     }
 }
 
+TEST_F(ScenarioTest, APostStillOnItsWayIsWaitedForAndAServerRowsCountIsNot) {
+    // The server records the post a few frames after the step starts; its rows never match.
+    int polls = 0;
+    hooks.serverControl = [&](const std::string& verb, const std::vector<std::string>&, std::string& found) {
+        found = verb == "expect-server-posts" ? "0 recorded posts" : "0 such rows of 3";
+        return verb == "expect-server-posts" && ++polls >= 4;
+    };
+    EXPECT_TRUE(play("scene Probe\nexpect-server-posts getexportedpdf 1\n").ok);
+    EXPECT_EQ(polls, 4);
+    polls = 0;
+    const scenario::Result rows = play("scene Probe\nexpect-server-rows vehicle \"status=3\" 1\n");
+    EXPECT_FALSE(rows.ok);
+    EXPECT_EQ(rows.found, "0 such rows of 3");
+}
+
 TEST_F(ScenarioTest, TypingNothingClearsAFieldAndAMissingNodeCountsAsHidden) {
     const scenario::Result r = play(
         "scene Probe\ntype NameInput \"Ada\"\ntype NameInput \"\"\ntap GreetBtn\nexpect-text Greeting \"Hello, \"\n"
