@@ -156,7 +156,7 @@ std::string valueText(const boost::json::value& v) {
 }
 
 // `expect-server-rows TABLE "COLUMN=VALUE" ... N` (rows matching every condition; "=" alone
-// counts every row) and `expect-server-posts ENDPOINT N`.
+// counts every row; "COLUMN~TEXT": the value holds TEXT) and `expect-server-posts ENDPOINT N`.
 bool serverExpect(const std::string& verb, const std::vector<std::string>& args, std::string& found) {
     const std::size_t want = std::stoul(args.back());
     if (verb == "expect-server-posts") {
@@ -168,11 +168,16 @@ bool serverExpect(const std::string& verb, const std::vector<std::string>& args,
     }
     const auto rows = controlList("/control/tables/" + args[0], found);
     if (!rows) return false;
-    std::vector<std::pair<std::string, std::string>> conditions;
+    struct Condition {
+        std::string column;
+        bool contains;  // "~": the value holds the text; "=": it is the text
+        std::string text;
+    };
+    std::vector<Condition> conditions;
     for (std::size_t i = 1; i + 1 < args.size(); ++i) {
-        const std::size_t eq = args[i].find('=');
-        if (eq == 0) continue;  // "=": no condition
-        conditions.emplace_back(args[i].substr(0, eq), args[i].substr(eq + 1));
+        const std::size_t op = args[i].find_first_of("=~");
+        if (op == 0) continue;  // "=": no condition
+        conditions.push_back({args[i].substr(0, op), args[i][op] == '~', args[i].substr(op + 1)});
     }
     std::size_t matching = 0;
     for (const boost::json::value& row : *rows) {
@@ -182,9 +187,10 @@ bool serverExpect(const std::string& verb, const std::vector<std::string>& args,
         }
         if (!row.is_object()) continue;
         bool all = true;
-        for (const auto& [column, value] : conditions) {
-            const auto* cell = row.as_object().if_contains(column);
-            if (!cell || valueText(*cell) != value) {
+        for (const Condition& c : conditions) {
+            const auto* cell = row.as_object().if_contains(c.column);
+            const std::string value = cell ? valueText(*cell) : std::string();
+            if (!cell || (c.contains ? value.find(c.text) == std::string::npos : value != c.text)) {
                 all = false;
                 break;
             }

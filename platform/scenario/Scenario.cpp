@@ -185,9 +185,9 @@ void checkArgs(const Step& s) {
     if (s.verb == "server-fault" && s.args.size() >= 3) wholeNumber(s, s.args[2]);
     if (s.verb == "expect-server-rows") {
         for (std::size_t i = 1; i + 1 < s.args.size(); ++i)
-            if (s.args[i].find('=') == std::string::npos)
+            if (s.args[i].find_first_of("=~") == std::string::npos)
                 throw ScriptError(s.line, "the words between the table and the count of expect-server-rows are "
-                                          "COLUMN=VALUE, not '" + s.args[i] + "'");
+                                          "COLUMN=VALUE or COLUMN~TEXT, not '" + s.args[i] + "'");
         wholeNumber(s, s.args.back());
     }
     if (s.verb == "expect-server-posts") wholeNumber(s, s.args[1]);

@@ -232,7 +232,7 @@ TEST_F(ScenarioTest, ScriptErrorsAreFoundBeforeAnythingRuns) {
         {"type NameInput \"Ada\" later\n", 1, "submit"},
         {"sync later\n", 1, "full, autoall or upload"},
         {"expect-server-rows vehicle \"make\" 1\n", 1, "COLUMN=VALUE"},
-        {"expect-server-rows vehicle \"make=Northline\" status 1\n", 1, "COLUMN=VALUE, not 'status'"},
+        {"expect-server-rows vehicle \"make=Northline\" status 1\n", 1, "COLUMN=VALUE or COLUMN~TEXT, not 'status'"},
         {"expect-server-posts setOdometerAndHour some\n", 1, "not a whole number"},
         {"drag GreetBtn left 3\n", 1, "not a distance"},
         {"pass-time soon\n", 1, "not a number of seconds"},

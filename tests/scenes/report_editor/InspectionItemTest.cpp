@@ -77,6 +77,20 @@ TEST_F(InspectionItemRows, TheRepaintPaintsOnlyACheckedMajorDefectWhiteOnRed) {
     }
 }
 
+TEST_F(InspectionItemRows, ALongItemNameShowsWholeOnTwoLines) {
+    InspectionItem* row = addRow();
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->ItemText, nullptr);
+    row->BindData(state("Emergency equipment and safety devices"), nullptr, nullptr, nullptr);
+    e->Relayout();
+    step().frames(3);
+    const platform::ui::Text& name = *row->ItemText;
+    const float oneLine = static_cast<float>(name.fontSize());
+    EXPECT_GT(name.preferredHeight(), 1.5f * oneLine) << "the name wraps";
+    // Lines that do not fit whole are not drawn: the second line needs room in the name box.
+    EXPECT_LE(name.preferredHeight(), name.node().rectTransform().height());
+}
+
 TEST_F(InspectionItemRows, DOnClearsCAndLocksIt) {
     InspectionItem* row = addRow();
     ASSERT_NE(row, nullptr);

@@ -209,6 +209,21 @@ TEST_F(ReportViewScene, NoNeedToCorrectOnlyWithDefectsThatAllPass) {
     EXPECT_FALSE(active(scene->NotesBar));
 }
 
+TEST_F(ReportViewScene, ALongItemNameShowsWholeOnTwoLines) {
+    report("7004");
+    item("7004", 7, ", nc0", ", '9'");
+    SceneMyReport* scene = open("7004");
+    ASSERT_NE(scene, nullptr);
+    auto* row = scene->CheckItems_Tractor->findChild("TractorItem0");
+    ASSERT_NE(row, nullptr);
+    const platform::ui::Text* name = row->getComponent<TractorItem>()->ItemText;
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(shown(name), "Emergency equipment and safety devices");
+    EXPECT_GT(name->preferredHeight(), 1.5f * static_cast<float>(name->fontSize())) << "the name wraps";
+    // Lines that do not fit whole are not drawn: the second line needs room in the row.
+    EXPECT_LE(name->preferredHeight(), name->node().rectTransform().height());
+}
+
 TEST_F(ReportViewScene, AnIdThatNamesNoReportShowsTheEmptyForm) {
     const std::string before = sqlValue("select count(*) from inspection_report");
     SceneMyReport* scene = open("no-such-report");
