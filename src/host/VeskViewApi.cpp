@@ -4,6 +4,7 @@
 #include "host/DialogViews.h"
 #include "platform/EngineLog.h"
 #include "platform/MainThread.h"
+#include "platform/Object.h"
 #include "platform/Templates.h"
 
 namespace VeskViewApi {
@@ -17,6 +18,13 @@ T* viewComponent(Node* view, const std::string& name) {
     T* c = view->getComponent<T>();
     if (!c) platform::engineLog(platform::LogType::Error, "The dialog " + name + " has no component to fill");
     return c;
+}
+
+// The toast shown last, whatever its parent: the host's overlay and a scene each keep one, and
+// two at once are drawn one over the other.
+platform::Weak<Node>& lastToast() {
+    static platform::Weak<Node> last;
+    return last;
 }
 
 }  // namespace
@@ -78,6 +86,10 @@ void MessageView(const std::string& message, Node* parentTf, bool autoTime, int 
         toast->CloseMessage();
         return;
     }
+    // One toast on the screen at a time: the newest one, so it can be read.
+    if (Node* previous = lastToast().get(); previous && previous != view && previous->activeSelf())
+        if (auto* shown = previous->getComponent<IMessageView>()) shown->CloseMessage();
+    lastToast() = platform::Weak<Node>(view);
     view->setActive(true);
     toast->BindMessage(message, autoTime, showTime, nullptr);
 }

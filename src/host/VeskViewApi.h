@@ -32,7 +32,8 @@ void MessageBox(const std::string& message, VeskCallBack::CallBackFunction saveC
 // Drops the box's callbacks and hides it.
 void HideMessageBox(platform::Node* parentTf, int type);
 
-// The toast; an empty message closes a showing one at once.
+// The toast; an empty message closes a showing one at once. A toast shown under another parent
+// (the host overlay, a scene) closes the one shown before it, so only the newest is on screen.
 void MessageView(const std::string& message, platform::Node* parentTf, bool autoTime = false, int showTime = 20);
 
 // The text-entry dialog ("TextEdit").

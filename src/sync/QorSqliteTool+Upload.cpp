@@ -347,6 +347,14 @@ platform::Routine goUploadData(std::string uploadurl, std::string jsonbody, std:
         UpdateLocalStatus(*batch);
         UdpateLocalUploadTableInfo(batch->tablename);
         afterStored(*batch, *readings);
+    } else if (AppTool::IsWWWError(*reply)) {
+        // No answer or an error status: the server may be out of reach, so the run stops here and
+        // reports its failure instead of ending as done with the rows still on the phone. They
+        // stay marked; the server upserts by qorguid, so a post it stored before the answer got
+        // lost is stored once again, not twice.
+        FileTool::FileLog("tableName:" + batch->tablename + " upload failed: " + *reply, LogLevel::Warn);
+        answer(callBackInt, 2);
+        co_return;
     } else {
         FileTool::FileLog("tableName:" + batch->tablename + " upload not stored: " + reply->substr(0, 40),
                           LogLevel::Info);

@@ -95,8 +95,10 @@ platform::Routine goUploadTableData(std::string uploadDataUrl, std::string table
 // Posts one message (jsonbody, the AppPostData of batch) and handles the reply. "true" (exactly)
 // marks the sent rows in step, advances the pick date, uploads the files the rows name and
 // merges the odometer readings (collected before the post) into _odometerDic; any other reply
-// changes nothing. Answers 0 either way; 2 when the request could not be made (logged
-// "qor DownloadData" and the error).
+// changes nothing. Answers 0 after "true" and after a reply that refuses the rows ("false", an
+// empty text); 2 when the post got no answer or an error status (the transport's "3" or "2"),
+// so a run stops and fails rather than end as done, and when the request could not be made
+// (logged "qor DownloadData" and the error).
 platform::Routine goUploadData(std::string uploadurl, std::string jsonbody, std::shared_ptr<const UploadBatch> batch,
                                VeskCallBack::CallBackByOneObj callBackInt);
 

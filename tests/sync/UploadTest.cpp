@@ -140,13 +140,17 @@ TEST_F(UploadTest, AnyReplyButTrueKeepsEveryRowMarkedAndSendsNoFile) {
     struct Case {
         const char* name;
         std::function<void(fleet::FleetServer&)> arrange;
+        int answer;  // 2: the post got no answer or an error status, and the run stops
     };
     const std::vector<Case> cases{
-        {"false", [](fleet::FleetServer& s) { s.model().setUploadRefused("inspection_report", true); }},
-        {"True", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::body("True")); }},
-        {"empty", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::emptyBody()); }},
-        {"HTTP error", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::httpStatus(500)); }},
-        {"dropped", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::drop()); }},
+        {"false", [](fleet::FleetServer& s) { s.model().setUploadRefused("inspection_report", true); }, 0},
+        {"True", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::body("True")); }, 0},
+        {"empty", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::emptyBody()); }, 0},
+        {"HTTP error", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::httpStatus(500)); }, 2},
+        {"dropped", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::drop()); }, 2},
+        // Stored on the server, but the answer is cut off: the phone cannot know, so the row
+        // stays marked and goes again (the server upserts it by qorguid).
+        {"cut off", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::truncatedBody()); }, 2},
     };
     attachment("r1photo.jpg");
     for (const Case& c : cases) {
@@ -159,7 +163,7 @@ TEST_F(UploadTest, AnyReplyButTrueKeepsEveryRowMarkedAndSendsNoFile) {
              " edit_dt, attatchment, local_status) values ('1', 'r1', 5, 100, 0, 2, '2024-03-19 07:00:00',"
              " '2024-03-19 07:00:00', 'r1photo.jpg', 1)");
         c.arrange(server());
-        EXPECT_EQ(upload("inspection_report"), 0);
+        EXPECT_EQ(upload("inspection_report"), c.answer);
         EXPECT_EQ(requests("postsynchrodata").size(), 1u);
         EXPECT_EQ(column("select local_status from inspection_report"), std::vector<std::string>{"1"});
         EXPECT_EQ(uploadPickDate("inspection_report"), kOldPickDate);

@@ -93,8 +93,11 @@ const std::vector<Case>& cases() {
         {"download list: status", Run::Full, fault("getsynchrodownloadtables", F::httpStatus(500)), "1", true, {"getsynchrodownloadtables"}, {"postsynchrodata", "getsynchrodata5"}, kKept},
         {"download list: no list", Run::Full, fault("getsynchrodownloadtables", F::body("{}")), "1", true, {"getsynchrodownloadtables"}, {"postsynchrodata", "getsynchrodata5"}, kKept},
         // ---- Upload phase: a table's POST
-        {"post: status", Run::Full, fault("postsynchrodata", F::httpStatus(500)), "0", false, kWholeRun, {}, kAdvanced},
-        {"post: dropped", Run::Full, fault("postsynchrodata", F::drop()), "0", false, kWholeRun, {}, kAdvanced},
+        // No answer or an error status stops the run at that table: it fails, nothing is
+        // downloaded, and the rows wait, marked, for the next run.
+        {"post: status", Run::Full, fault("postsynchrodata", F::httpStatus(500)), "1", true, {"postsynchrodata"}, {"getsynchrodata5"}, kKept},
+        {"post: dropped", Run::Full, fault("postsynchrodata", F::drop()), "1", true, {"postsynchrodata"}, {"getsynchrodata5"}, kKept},
+        // The server's own refusal does not stop the run; the rows wait all the same.
         {"post: refused", Run::Full, fault("postsynchrodata", F::body("false")), "0", false, kWholeRun, {}, kAdvanced},
         {"post: empty", Run::Full, fault("postsynchrodata", F::emptyBody()), "0", false, kWholeRun, {}, kAdvanced},
         // The run stops at a listed table the app does not keep; the next run fetches the list
@@ -104,7 +107,8 @@ const std::vector<Case>& cases() {
              s.model().setUploadTables({"vehicle", "no_such_table", "inspection_report", "inspection_notes"});
          },
          "1", true, {"postsynchrodata"}, {"getsynchrodata5"}, kKept},
-        {"post: cut off", Run::Full, fault("postsynchrodata", F::truncatedBody()), "0", false, kWholeRun, {}, kAdvanced},
+        // Stored, but the answer is lost: the rows stay marked and the next run stores them once more.
+        {"post: cut off", Run::Full, fault("postsynchrodata", F::truncatedBody()), "1", true, {"postsynchrodata"}, {"getsynchrodata5"}, kKept},
         // ---- The download request
         {"download: status", Run::Full, fault("getsynchrodata5", F::httpStatus(500)), "1", true, {"getsynchrodata5"}, {}, kKept},
         {"download: dropped", Run::Full, fault("getsynchrodata5", F::drop()), "1", true, {"getsynchrodata5"}, {}, kKept},
@@ -134,7 +138,8 @@ const std::vector<Case>& cases() {
         {"upload: server time", Run::Upload, fault("getsyncdate", F::drop()), "1", true, {"getsyncdate"}, {"postsynchrodata"}, kKept},
         {"upload: upload list", Run::Upload, fault("getsynchrouploadtables", F::httpStatus(500)), "1", true, {"getsynchrouploadtables"}, {"postsynchrodata"}, kKept},
         {"upload: certificate", Run::Upload, certificate(fleet::CertificateFault::Untrusted), "1", true, {}, {"getsyncdate"}, kKept},
-        {"upload: a table's post", Run::Upload, fault("postsynchrodata", F::httpStatus(500)), "0", false, {"postsynchrodata"}, {"getsynchrodata5"}, kKept},
+        {"upload: a table's post", Run::Upload, fault("postsynchrodata", F::httpStatus(500)), "1", true, {"postsynchrodata"}, {"getsynchrodata5"}, kKept},
+        {"upload: a table refused", Run::Upload, fault("postsynchrodata", F::body("false")), "0", false, {"postsynchrodata"}, {"getsynchrodata5"}, kKept},
         // ---- The check-out refresh
         {"check-out: complete", Run::Checkout, kNone, "true", false, {"postsynchrodata", "getsynchrodata4"}, {"getsyncdate"}, kKept},
         {"check-out: dropped", Run::Checkout, fault("getsynchrodata4", F::drop()), "false", false, {"getsynchrodata4"}, {}, kKept},
@@ -195,6 +200,8 @@ TEST_F(FaultMatrixTest, EveryResultAndEveryFaultInEachPhaseLosesNothing) {
             const char* table = g[1] == 'v' ? "vehicle" : g[1] == 'r' ? "inspection_report" : "inspection_notes";
             if (c.code != std::string("5")) {
                 EXPECT_TRUE(model().findRow(table, "qorguid", g)) << g;
+                // Sent again after a post whose answer was lost, it is still one row.
+                EXPECT_EQ(model().rowsWhere(table, "qorguid", g).size(), 1u) << g;
             }
         }
         EXPECT_TRUE(failedUploads().empty());

@@ -85,6 +85,28 @@ TEST_F(MessageViewTest, ASecondNoticeReplacesTheFirstAndStartsItsLifeAgain) {
     EXPECT_EQ(toasts, 1);
 }
 
+TEST_F(MessageViewTest, AToastUnderAnotherParentClosesTheOneShownBefore) {
+    // The host's overlay and a scene each have a toast; shown together they overlap.
+    Node& overlay = element("Overlay", nullptr, {0, 0}, {1000, 2000});
+    VeskViewApi::MessageView("Please check the network", &overlay, true, 80);
+    step.frames(2);
+    VeskViewApi::MessageView("Save success", root, true, 80);
+    EXPECT_FALSE(overlay.findChild("MessageView")->activeSelf());
+    EXPECT_TRUE(showing());
+    // The same parent again keeps its one toast; the other parent's stays closed.
+    VeskViewApi::MessageView("Saved again", root, true, 80);
+    EXPECT_TRUE(showing());
+    EXPECT_FALSE(overlay.findChild("MessageView")->activeSelf());
+    // The overlay's newer toast closes the scene's in turn; once the overlay is gone (a scene
+    // change), the next toast is shown as usual.
+    VeskViewApi::MessageView("Back online", &overlay, true, 80);
+    EXPECT_FALSE(showing());
+    overlay.destroyNow();
+    VeskViewApi::MessageView("After", root, true, 80);
+    EXPECT_TRUE(showing());
+    EXPECT_EQ(toast().MessageText->text(), "After");
+}
+
 TEST_F(MessageViewTest, AnEmptyMessageClosesTheToastAtOnce) {
     VeskViewApi::MessageView("Showing", root, true, 80);
     step.frames(2);

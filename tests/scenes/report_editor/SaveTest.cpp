@@ -339,9 +339,16 @@ TEST_F(SaveTest, AFailedSyncAfterCompletingShowsItsLineAndLeavesTheReportForTheN
          [this] { server().faults().script("getsyncdate", fleet::Fault::httpStatus(500)); },
          "Save success,Synchronization failed due to network issues."},
         {"offline", [this] { offline(); }, "Save success,Data synchronization will not run due to network unreachable."},
+        // An upload that gets no answer or an error status fails the run: the report waits.
+        {"the upload gets an error status",
+         [this] { server().faults().script("postsynchrodata", fleet::Fault::httpStatus(500), 50); },
+         "Save success,Synchronization failed due to network issues."},
+        {"the upload's connection drops",
+         [this] { server().faults().script("postsynchrodata", fleet::Fault::drop(), 50); },
+         "Save success,Synchronization failed due to network issues."},
         // The server refuses the rows: the run goes on, and they wait for the next one.
         {"the upload is refused",
-         [this] { server().faults().script("postsynchrodata", fleet::Fault::httpStatus(500), 50); }, ""},
+         [this] { model().setUploadRefused("inspection_report", true); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,6 +374,7 @@ TEST_F(SaveTest, AFailedSyncAfterCompletingShowsItsLineAndLeavesTheReportForTheN
         EXPECT_TRUE(model().rowsWhere("inspection_report", "inspectionid", id).empty());
         online();
         server().faults().clear();
+        model().setUploadRefused("inspection_report", false);
         e = nullptr;
     }
 }
