@@ -40,11 +40,6 @@ namespace {
 using ShowParam::intParam;
 using ShowParam::textParam;
 
-QorApi* api() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
-
 SubcodeMMGroup::Entry firstWithId(const std::vector<SubcodeMMGroup::Entry>& entries, std::optional<int> id) {
     if (!id) return nullptr;
     for (const auto& entry : entries)
@@ -215,7 +210,7 @@ void ItemDetailControl1::ReloadData(EditorPanels::ShowParams showParams) {
 
 void ItemDetailControl1::loadData(VeskCallBack::CallBackFunction callBack) {
     for (auto& build : building_) build.stop();
-    QorApi* a = api();
+    QorApi* a = UnDestoryWrapper::Api();
     _subCodesList = a ? a->getItemSubcodesList(_data->itemid, _data->vehicleid) : std::vector<checklist_item_subcodesEx>{};
     _selectsubCodesItemList.clear();
     _dsubCodesMMList.clear();
@@ -372,7 +367,7 @@ int ItemDetailControl1::NotesCount() {
     if (SceneEditInspectionReport* scene = editor("the pending notes"))
         for (const inspection_notesEx& note : scene->_tempInsepectionNotes)
             if (note.vehicleid == m_vehicleidNote && note.itemid == _data->itemid) ++count;
-    if (QorApi* a = api())
+    if (QorApi* a = UnDestoryWrapper::Api())
         count += static_cast<int>(
             a->initInspectionNotes(_data->inspobjectid.value_or(""), m_templateid, m_vehicleidNote, _data->itemid).size());
     return count;

@@ -33,6 +33,11 @@ std::string nowWithMilliseconds() { return DateTime::now().format("yyyy-MM-dd HH
 
 UnDestoryWrapper::UnDestoryWrapper() = default;
 
+QorApi* UnDestoryWrapper::Api() {
+    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
+    return host ? host->CallApi : nullptr;
+}
+
 UnDestoryWrapper* UnDestoryWrapper::Instance() {
     VI_ASSERT_MAIN_THREAD();
     if (_applicationIsQuitting) return nullptr;

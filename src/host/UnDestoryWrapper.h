@@ -47,6 +47,9 @@ public:
     // The host, made from its template on first use; nothing once the app is quitting (code
     // that may run at the very end, an alert view being destroyed, tests the result).
     static UnDestoryWrapper* Instance();
+    // The server-API component of the host the app runs with (QorVar::unDestoryWrapper), or none
+    // while there is no host (before start-up, in a test without one).
+    static QorApi* Api();
     // True once Init has run to its end (with the host it belongs to: a host that is destroyed
     // takes it along, so a new engine starts uninitialised).
     static inline bool _inited = false;

@@ -72,8 +72,7 @@ void HelpNotesDialog::Show(std::optional<int> itemid, std::optional<int> vehicle
         startRoutine(reloadRows(++generation_));
         return;
     }
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    QorApi* api = host ? host->CallApi : nullptr;
+    QorApi* api = UnDestoryWrapper::Api();
     std::vector<checklist_item_subcodesEx> subcodes;
     if (api) {
         _itemHelpList = api->getItemHelpList(itemid, vehicleid);

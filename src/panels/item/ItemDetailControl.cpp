@@ -36,11 +36,6 @@ namespace {
 using ShowParam::intParam;
 using ShowParam::textParam;
 
-QorApi* api() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
-
 std::vector<SubcodeMMEx> asEx(const std::vector<SubcodeMM>& entries, std::optional<int> itemid) {
     std::vector<SubcodeMMEx> out;
     out.reserve(entries.size());
@@ -216,7 +211,7 @@ std::vector<SubcodeMMEx> ItemDetailControl::loaditemsubcodes_for_sel(const std::
                                                                      std::optional<int> itemid,
                                                                      std::optional<int> templateid,
                                                                      const std::string&) {
-    QorApi* a = api();
+    QorApi* a = UnDestoryWrapper::Api();
     if (!a) return {};
     return asEx(a->getItemSelSubcodes(m_inspectionid, current_dsubcodemm, std::string(), ItemUseType::DEFECT, itemid,
                                       templateid),
@@ -229,7 +224,7 @@ std::vector<SubcodeMMEx> ItemDetailControl::loaditemsubcodes_for_repair(const st
                                                                         std::optional<int> itemid,
                                                                         std::optional<int> templateid,
                                                                         const std::string&) {
-    QorApi* a = api();
+    QorApi* a = UnDestoryWrapper::Api();
     if (!a) return {};
     return asEx(a->getItemSelSubcodes(m_inspectionid, current_dsubcodemm, current_rsubcodemm, ItemUseType::REPAIR,
                                       itemid, templateid),
@@ -239,7 +234,7 @@ std::vector<SubcodeMMEx> ItemDetailControl::loaditemsubcodes_for_repair(const st
 void ItemDetailControl::loadData(VeskCallBack::CallBackByOneObj callBack) {
     ++loadGeneration_;
     placingNames_.clear();
-    QorApi* a = api();
+    QorApi* a = UnDestoryWrapper::Api();
     _subCodesList = a ? a->getItemSubcodesList(_data->itemid, _data->vehicleid) : std::vector<checklist_item_subcodesEx>{};
     for (SubCodeDataItem* row : _selectsubCodesItemList) _tempsubCodesItemList.push_back(row);
     _selectsubCodesItemList.clear();
@@ -421,7 +416,7 @@ int ItemDetailControl::NotesCount() {
         for (const inspection_notesEx& note : scene->_tempInsepectionNotes)
             if (note.vehicleid == m_vehicleidNote && note.itemid == _data->itemid) ++count;
     const std::string inspobjectid = _data->inspobjectid.value_or("");
-    if (QorApi* a = api())
+    if (QorApi* a = UnDestoryWrapper::Api())
         count += static_cast<int>(a->initInspectionNotes(inspobjectid, m_templateid, m_vehicleidNote, _data->itemid).size());
     count += static_cast<int>(
         QorSqliteTool::getRequestandReportNotesById(m_vehicleidNote, _data->itemid, inspobjectid).size());

@@ -30,11 +30,6 @@ namespace {
 
 using ShowParam::textParam;
 
-QorApi* api() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
-
 }  // namespace
 
 void MaintenanceItemsControl::awake() {
@@ -93,12 +88,12 @@ void MaintenanceItemsControl::Hide() {
 }
 
 void MaintenanceItemsControl::initItemsGroup() {
-    QorApi* a = api();
+    QorApi* a = UnDestoryWrapper::Api();
     m_departments = a ? a->initItemsGroup() : std::vector<department>{};
 }
 
 void MaintenanceItemsControl::initCategory() {
-    QorApi* a = api();
+    QorApi* a = UnDestoryWrapper::Api();
     const std::vector<checklist_item_category> categories = a ? a->initItemCategory() : std::vector<checklist_item_category>{};
     if (!CheckListItemCategoryDrop) return;
     std::vector<platform::ui::Dropdown::OptionPtr> options;
@@ -118,7 +113,7 @@ void MaintenanceItemsControl::initMainitenanceItems(std::optional<int> categoryi
     _itemList.clear();
     _selectitemList.clear();
     if (categoryid)
-        if (QorApi* a = api())
+        if (QorApi* a = UnDestoryWrapper::Api())
             for (checklist_item& item : a->initMaintenanceItems(categoryid, m_existitems))
                 if (item.itemtype_def != ItemType::MAINTENANCE) _itemList.push_back(std::move(item));
     startRoutine(reloadRows(++generation_));

@@ -26,11 +26,6 @@ namespace {
 
 using ShowParam::textParam;
 
-QorApi* api() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
-
 }  // namespace
 
 void NotesControl::awake() {
@@ -130,7 +125,7 @@ void NotesControl::inittempnotesdata() {
     if (SceneEditInspectionReport* e = editor())
         for (const inspection_notesEx& note : e->_tempInsepectionNotes)
             if (note.vehicleid == m_vehicleidNote && note.itemid == m_itemid) _currentNoteList.push_back(note);
-    if (QorApi* a = api())
+    if (QorApi* a = UnDestoryWrapper::Api())
         for (inspection_notesEx& note : a->initInspectionNotes(m_inspobjectid, m_templateid, m_vehicleidNote, m_itemid))
             _currentNoteList.push_back(std::move(note));
     for (inspection_notesEx& note : QorSqliteTool::getRequestandReportNotesById(m_vehicleidNote, m_itemid, m_inspobjectid))
@@ -140,7 +135,7 @@ void NotesControl::inittempnotesdata() {
 
 void NotesControl::inithistorydata() {
     _historyNoteList.clear();
-    if (QorApi* a = api()) _historyNoteList = a->initInspectionNotesHistory(m_vehicleidNote, m_itemid);
+    if (QorApi* a = UnDestoryWrapper::Api()) _historyNoteList = a->initInspectionNotesHistory(m_vehicleidNote, m_itemid);
     startRoutine(_reloadList(true, ++generation_[1]));
 }
 
@@ -241,7 +236,7 @@ int NotesControl::NotesCount() const {
     if (SceneEditInspectionReport* e = editor())
         for (const inspection_notesEx& note : e->_tempInsepectionNotes)
             if (note.vehicleid == m_vehicleidNote && note.itemid == itemid) ++count;
-    if (QorApi* a = api())
+    if (QorApi* a = UnDestoryWrapper::Api())
         count += static_cast<int>(
             a->initInspectionNotes(_data ? _data->inspobjectid.value_or("") : "", m_templateid, m_vehicleidNote, itemid)
                 .size());

@@ -23,11 +23,6 @@ using VarnuEnum::LogLevel;
 
 std::string text(std::string_view view) { return std::string(view); }
 
-QorApi* api() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
-
 void bindClick(platform::Node* button, const platform::Weak<SceneIndex>& self, void (*action)(SceneIndex&)) {
     VeskTrigger::BindEvent(button, VarnuEnum::ActionEventType::OnClick, [self, action](platform::Node*, platform::ui::EventData&) {
         if (SceneIndex* scene = self.get()) action(*scene);
@@ -92,7 +87,7 @@ void SceneIndex::start() {
 }
 
 void SceneIndex::reloadUser() {
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     _user = callApi ? callApi->getUserByAccount(Account().value_or("")) : std::nullopt;
 }
 
@@ -103,7 +98,7 @@ void SceneIndex::refreshTips() {
 // ---- Synchronisation
 
 void SceneIndex::Sync(bool flag, std::function<void(const std::string& code)> callback) {
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     if (!callApi) return;
     ShowLoading();
     const DateTime startedAt = DateTime::now();
@@ -171,7 +166,7 @@ void SceneIndex::ChangePassword() {
 
 void SceneIndex::checkUnitInUse() {
     ShowLoading();
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     const std::vector<v_vehicleinfo> units =
         callApi ? callApi->initAllVehicheTrip(Account().value_or(""), "1") : std::vector<v_vehicleinfo>();
     if (!units.empty()) {

@@ -47,10 +47,7 @@ bool inUseBy(const v_vehicleinfo& unit, const std::string& account) {
 
 }  // namespace
 
-QorApi* SceneInspectionReport::api() const {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
+QorApi* SceneInspectionReport::api() const { return UnDestoryWrapper::Api(); }
 
 // ---- Start
 

@@ -45,11 +45,6 @@ bool databaseExists() {
     return std::filesystem::exists(QorSqliteTool::dbPath(), ec);
 }
 
-QorApi* api() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
-
 // The user name the sign-in stores: last name, a comma, first name.
 std::string userName(const t_user& user) { return user.flast_name.value_or("") + "," + user.ffirst_name.value_or(""); }
 
@@ -250,7 +245,7 @@ void SceneLogin::Signin() {
     }
     const std::string account = typedAccount();
     const std::string password = typedPassword();
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     if (!callApi) return;
     // The reserved account switches to the test server, never while changes wait for upload:
     // the refusal is the toast the user sees, so the sign-in stops there.
@@ -346,7 +341,7 @@ void SceneLogin::networkReply(const std::string& reply, const std::string& accou
 
 void SceneLogin::LocalLogin() {
     platform::consoleEcho("LocalLogin------------------------------");
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     if (!callApi) return;
     GlobalAttachPath(callApi->getAttachmentsPath());
     const std::string account = typedAccount();
@@ -378,7 +373,7 @@ void SceneLogin::LocalLogin() {
 
 void SceneLogin::startsync() {
     if (!databaseExists()) return;
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     if (!callApi) return;
     ShowLoading();
     const DateTime startedAt = DateTime::now();

@@ -70,13 +70,8 @@ std::string codeOf(const std::any& result) {
     return code ? *code : "";
 }
 
-QorApi* hostApi() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
-
 void storeSyncTime() {
-    if (QorApi* api = hostApi()) AppTool::SetString("LastAsyncTime", api->getCurrentDateTime());
+    if (QorApi* api = UnDestoryWrapper::Api()) AppTool::SetString("LastAsyncTime", api->getCurrentDateTime());
 }
 
 void showOn(SceneBase* scene, const SceneEditInspectionReport::SyncOutcome& outcome) {
@@ -263,7 +258,7 @@ void SceneEditInspectionReport::saveRecords(const SaveState& state) {
     UiTool::RunMethodDelay(
         QorVar::unDestoryWrapper,
         [self, reportId, scan, sceneName] {
-            QorApi* syncApi = hostApi();
+            QorApi* syncApi = UnDestoryWrapper::Api();
             if (!syncApi) {
                 UnDestoryWrapper::HideLoading(false);
                 return;
@@ -365,7 +360,7 @@ void SceneEditInspectionReport::amendChecked() {
     UiTool::RunMethodAsync(
         QorVar::unDestoryWrapper,
         [self, sceneName] {
-            QorApi* syncApi = hostApi();
+            QorApi* syncApi = UnDestoryWrapper::Api();
             if (!syncApi) {
                 UnDestoryWrapper::HideLoading(false);
                 return;

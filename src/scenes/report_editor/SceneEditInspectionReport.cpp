@@ -84,10 +84,7 @@ void setShown(Node* node, bool shown) {
 
 }  // namespace
 
-QorApi* SceneEditInspectionReport::api() const {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
+QorApi* SceneEditInspectionReport::api() const { return UnDestoryWrapper::Api(); }
 
 Node* SceneEditInspectionReport::rootNode() const { return Root ? &Root->node() : &node(); }
 

@@ -44,11 +44,6 @@ std::string account() {
     return scene ? scene->Account().value_or("") : SceneBase::StoredAccount().value_or("");
 }
 
-QorApi* api() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
-
 void bindClick(Node* button, const Self& self, void (*action)(BookingControl&)) {
     VeskTrigger::BindEvent(button, ActionEventType::OnClick, [self, action](Node*, EventData&) {
         if (BookingControl* panel = self.get()) action(*panel);
@@ -163,7 +158,7 @@ void BookingControl::Hide() {
 void BookingControl::_reloadData(VeskCallBack::CallBackFunction callBack) {
     bookingList.clear();
     ShowLoading();
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     const Self self(this);
     const auto answered = [self, callBack](std::any success, std::any list) {
         UnDestoryWrapper::HideLoading(false);
@@ -313,7 +308,7 @@ void BookingControl::send(const bookingEx1& booking) {
                 panel->alert(said.empty() ? std::string(ConstVar::OperationFailedStr) : said, false, 80);
             }
         };
-        QorApi* callApi = api();
+        QorApi* callApi = UnDestoryWrapper::Api();
         if (!callApi) {
             answered(std::any(false), std::any(std::string(ConstVar::OperationFailedStr)));
             return;

@@ -33,11 +33,6 @@ constexpr const char* kRowTemplate = "Game2D/Controls/Vehicle/VehicleItem";
 
 std::string text(std::string_view view) { return std::string(view); }
 
-QorApi* api() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
-
 using Self = platform::Weak<SceneCheckVehicle>;
 
 void bindClick(platform::Node* button, const Self& self, void (*action)(SceneCheckVehicle&)) {
@@ -96,7 +91,7 @@ void SceneCheckVehicle::InitEnd() {
         s._searchData(false);
     });
 
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     _user = callApi ? callApi->getUserByAccount(Account().value_or("")) : std::nullopt;
     ShowLoading();
     _initHistoryDevices();
@@ -129,7 +124,7 @@ void SceneCheckVehicle::start() {
         SceneCheckVehicle* scene = self.get();
         if (!scene) return;
         if (AppTool::LocalNetConnectionStatus()) {
-            QorApi* callApi = api();
+            QorApi* callApi = UnDestoryWrapper::Api();
             if (!callApi) return;
             scene->ShowLoading();
             callApi->getcheckoutvehicles(scene->Account().value_or(""), [self](std::any) {
@@ -144,7 +139,7 @@ void SceneCheckVehicle::start() {
 }
 
 void SceneCheckVehicle::_initHistoryDevices() {
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     if (!callApi) return;
     allldevicesList = callApi->initAvailableVehichesByName("", false);
     std::vector<std::optional<int>> checkedOut;
@@ -178,7 +173,7 @@ void SceneCheckVehicle::refreshDatasWithBooking(bool changeSort) {
 
 void SceneCheckVehicle::_initData() {
     setDefaultVehicle();
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     useVehicle = callApi ? callApi->initVehicheTrip(Account().value_or(""), "1") : std::nullopt;
     m_vehicleid = -1;
     if (useVehicle) {
@@ -196,7 +191,7 @@ void SceneCheckVehicle::_initData() {
 }
 
 void SceneCheckVehicle::setDefaultVehicle() {
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     const std::string account = Account().value_or("");
     const std::optional<t_user> user = callApi ? callApi->getUserByAccount(account) : std::nullopt;
     default_vehicleid = CheckOutRules::defaultVehicle(
@@ -212,7 +207,7 @@ void SceneCheckVehicle::applyOwnUnits(bool withHistory) {
 
 void SceneCheckVehicle::_requestData(bool changeSort) {
     ShowLoading();
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     devicesList = callApi ? callApi->initAvailableVehiches(TripCompletionRules::idText(m_vehicleid))
                           : std::vector<v_vehicleinfoEx>();
     applyOwnUnits(true);
@@ -226,7 +221,7 @@ void SceneCheckVehicle::searchFromInput() { _searchData(SearchInput && !SearchIn
 
 void SceneCheckVehicle::_searchData(bool isFromAll) {
     ShowLoading();
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     devicesList = callApi ? callApi->initAvailableVehichesByName(SearchInput ? SearchInput->text() : "", false)
                           : std::vector<v_vehicleinfoEx>();
     if (!isFromAll) applyOwnUnits(false);
@@ -368,7 +363,7 @@ void SceneCheckVehicle::checkout() {
                                     scene->Root ? &scene->Root->node() : &scene->node());
             return;
         }
-        QorApi* callApi = api();
+        QorApi* callApi = UnDestoryWrapper::Api();
         const auto other = callApi ? callApi->GetRecommendVehicle(unit.category.value_or(""), id) : std::nullopt;
         if (other) scene->alert(text(TripTexts::CheckOutAnother) + other->name.value_or(""));
         else scene->alert(text(TripTexts::OutOfService));
@@ -399,7 +394,7 @@ void SceneCheckVehicle::_checkout1(bool continueFlag) {
     RunAsyncWithLoading([self, unit] {
         SceneCheckVehicle* scene = self.get();
         if (!scene) return;
-        QorApi* callApi = api();
+        QorApi* callApi = UnDestoryWrapper::Api();
         const std::string account = scene->Account().value_or("");
         if (!callApi || !callApi->CheckoutVehicle(unit.vehicleid, unit.name.value_or(""), account, unit.status,
                                                   unit.driver.value_or(""))) {

@@ -89,8 +89,7 @@ void SceneEditTripAccident::Save() {
     }
     const std::string notes = NotesInput ? NotesInput->text() : "";
     const std::string account = Account().value_or("");
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    QorApi* callApi = host ? host->CallApi : nullptr;
+    QorApi* callApi = UnDestoryWrapper::Api();
     bool saved = false;
     if (callApi && _accident)
         saved = callApi->UpdateAccident(_accident->id.value_or(""), 0, notes, position->first, position->second,
@@ -102,7 +101,7 @@ void SceneEditTripAccident::Save() {
         return;
     }
     alertSuccess(text(TripTexts::AccidentSaved), true, 80);
-    UiTool::RunMethodDelay(host, [] { SceneManagerTool::BackPreScence(); }, 2.0);
+    UiTool::RunMethodDelay(QorVar::unDestoryWrapper, [] { SceneManagerTool::BackPreScence(); }, 2.0);
 }
 
 void SceneEditTripAccident::ViewWillBack() {

@@ -34,11 +34,6 @@ using Self = platform::Weak<SceneTrip>;
 
 std::string text(std::string_view view) { return std::string(view); }
 
-QorApi* api() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
-
 void bindClick(Node* button, const Self& self, void (*action)(SceneTrip&)) {
     VeskTrigger::BindEvent(button, ActionEventType::OnClick, [self, action](Node*, EventData&) {
         if (SceneTrip* scene = self.get()) action(*scene);
@@ -160,7 +155,7 @@ void SceneTrip::refresh() {
         }
         host->startRoutine(QorApi::goUploadTables("t_message", [download](std::any) { download(); }));
     };
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     if (!callApi) {
         upload(std::any());
         return;
@@ -181,7 +176,7 @@ std::vector<v_vehicleinfo> SceneTrip::DropdownOrder(const std::vector<v_vehiclei
 
 void SceneTrip::_requestData() {
     ShowLoading();
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     const std::vector<v_vehicleinfo> units =
         callApi ? callApi->initAllVehicheTrip(Account().value_or(""), "1") : std::vector<v_vehicleinfo>();
     if (units.empty()) {
@@ -224,7 +219,7 @@ void SceneTrip::onVehicleChange(int val) {
     m_inspectionid.clear();
     m_templateid.reset();
     bool reportViewable = true;
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     const std::optional<inspection_report> report =
         callApi && m_vehicleid ? callApi->getLastReportInfo(TripCompletionRules::idText(m_vehicleid),
                                                             Account().value_or(""))
@@ -326,7 +321,7 @@ void SceneTrip::openPDF(int type) {
 
 void SceneTrip::initMessage() {
     ShowLoading();
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     std::vector<t_message> msgs =
         callApi ? callApi->initMyMessage(Account().value_or(""), "0") : std::vector<t_message>();
     Node* area = MessageScroll ? MessageScroll->node().parent() : nullptr;
@@ -381,7 +376,7 @@ platform::Routine SceneTrip::_reloadMessage(std::vector<t_message> msgs, int gen
 
 void SceneTrip::onReadMsg(const std::string& qorguid) {
     ShowLoading();
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     if (callApi && callApi->updateMessageStatus("1", qorguid)) {
         initMessage();
         alertSuccess(text(TripTexts::MessageCleared), true, 80);

@@ -27,11 +27,6 @@ using TripCompletionRules::idText;
 
 std::string text(std::string_view view) { return std::string(view); }
 
-QorApi* api() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    return host ? host->CallApi : nullptr;
-}
-
 using Self = platform::Weak<TripCompletion>;
 
 void bindClick(platform::Node* button, const Self& self, void (*action)(TripCompletion&)) {
@@ -87,7 +82,7 @@ void TripCompletion::OnComplated() {
     const int attempt = ++attempt_;
     hold();
     host_->AttemptStarts();
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     const std::string account = host_->Scene().Account().value_or("");
     const std::vector<v_vehicleinfo> units =
         callApi ? callApi->initAllVehicheTrip(account, "1") : std::vector<v_vehicleinfo>();
@@ -149,7 +144,7 @@ void TripCompletion::counted(int attempt, const std::vector<v_vehicleinfo>& unit
 }
 
 vehicle TripCompletion::baseline(std::optional<int> vehicleid) const {
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     const std::vector<vehicle> rows = callApi ? callApi->getOdomandHour(idText(vehicleid)) : std::vector<vehicle>();
     vehicle row = rows.empty() ? vehicle() : rows.front();
     row.vehicleid = vehicleid;
@@ -370,7 +365,7 @@ void TripCompletion::onFixOK() {
 void TripCompletion::handleComplete(const std::string& vehicleid, std::vector<tmpvehiclesum> vehiclesumlst,
                                     SubPanel* subPanel) {
     hold();
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     const std::string account = host_->Scene().Account().value_or("");
     const auto lastReport = [callApi, &account](const std::string& id) {
         return callApi ? callApi->getLastReportInfo(id, account) : std::nullopt;
@@ -396,7 +391,7 @@ void TripCompletion::handleComplete(const std::string& vehicleid, std::vector<tm
 }
 
 void TripCompletion::write(const std::string& vehicleid, const std::vector<tmpvehiclesum>& list, SubPanel* subPanel) {
-    QorApi* callApi = api();
+    QorApi* callApi = UnDestoryWrapper::Api();
     if (!callApi || !callApi->updateVehicleStatus(3, "", vehicleid, host_->EditBy(), list)) {
         host_->Scene().alertError(text(TripTexts::SaveFailure));
         release();
@@ -425,7 +420,7 @@ void TripCompletion::syncEnded(const std::string& code, const DateTime& startedA
     else platform::consoleEcho("OnSynchronizeFromBack ============ended=====>" + code);
     const TripCompletionRules::ResultEffect effect = TripCompletionRules::resultEffect(code);
     if (effect.storeSyncTime) {
-        QorApi* callApi = api();
+        QorApi* callApi = UnDestoryWrapper::Api();
         if (callApi) AppTool::SetString("LastAsyncTime", callApi->getCurrentDateTime());
     }
     if (effect.refresh) host_->Refresh();
