@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <boost/json.hpp>
+#include <algorithm>
 #include <any>
 #include <functional>
 #include <memory>
@@ -179,24 +180,19 @@ bool serverExpect(const std::string& verb, const std::vector<std::string>& args,
         if (op == 0) continue;  // "=": no condition
         conditions.push_back({args[i].substr(0, op), args[i][op] == '~', args[i].substr(op + 1)});
     }
-    std::size_t matching = 0;
-    for (const boost::json::value& row : *rows) {
-        if (conditions.empty()) {
-            ++matching;
-            continue;
-        }
-        if (!row.is_object()) continue;
-        bool all = true;
-        for (const Condition& c : conditions) {
-            const auto* cell = row.as_object().if_contains(c.column);
-            const std::string value = cell ? valueText(*cell) : std::string();
-            if (!cell || (c.contains ? value.find(c.text) == std::string::npos : value != c.text)) {
-                all = false;
-                break;
-            }
-        }
-        if (all) ++matching;
-    }
+    const auto holds = [](const boost::json::object& row, const Condition& c) {
+        const auto* cell = row.if_contains(c.column);
+        if (!cell) return false;
+        const std::string value = valueText(*cell);
+        return c.contains ? value.find(c.text) != std::string::npos : value == c.text;
+    };
+    const auto matches = [&](const boost::json::value& row) {
+        if (conditions.empty()) return true;
+        const auto* object = row.if_object();
+        return object && std::all_of(conditions.begin(), conditions.end(),
+                                     [&](const Condition& c) { return holds(*object, c); });
+    };
+    const auto matching = static_cast<std::size_t>(std::count_if(rows->begin(), rows->end(), matches));
     if (matching == want) return true;
     found = std::to_string(matching) + " such rows of " + std::to_string(rows->size());
     return false;

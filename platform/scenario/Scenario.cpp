@@ -109,7 +109,7 @@ const std::map<std::string, VerbRule>& verbs() {
         {"expect-sync", {1, 1, "expect-sync \"CODE\""}},
         {"server-fault", {2, 4, "server-fault ENDPOINT KIND [COUNT] [VALUE]"}},
         {"server-setting", {2, 2, "server-setting NAME VALUE"}},
-        {"expect-server-rows", {3, 10, "expect-server-rows TABLE \"COLUMN=VALUE\" [\"COLUMN=VALUE\" ...] N"}},
+        {"expect-server-rows", {3, 10, "expect-server-rows TABLE \"COLUMN=VALUE\" [\"COLUMN~TEXT\" ...] N"}},
         {"expect-server-posts", {2, 2, "expect-server-posts ENDPOINT N"}},
         {"expect-spinner", {1, 1, "expect-spinner N"}},
         {"drag", {3, 3, "drag NODE DX DY"}},
