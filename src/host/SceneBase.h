@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "host/ActionRun.h"
 #include "host/NavigationBar.h"
 #include "host/SceneData.h"
 #include "data/VeskCallBack.h"
@@ -57,6 +58,9 @@ public:
     // The scene's navigation record: an empty one until the start-up step puts in the record
     // kept under SceneName.
     std::shared_ptr<::SceneData> SceneData;
+    // The one guard of the screen's buttons that store (VeskTrigger::BindAction): one store at
+    // a time, and none again until it and its Back have ended.
+    ActionGuard StoreActions;
 
     // ---- Hooks for the screens
     // False vetoes the title bar's Back (the screen then navigates itself when it wants to).

@@ -126,6 +126,7 @@ void SubPanel::TogglePanel(bool isShow, bool userAnimation) {
 
     const float from = target.anchoredPosition().x;
     state_ = isShow ? State::Showing : State::Hiding;
+    hidingRun_ = isShow ? ActionRun() : ActionRun::current();
     const platform::Weak<SubPanel> self(this);
     _hideTweener = platform::tweenAnchoredX(target, from + d, kSlideSeconds);
     _hideTweener
@@ -149,6 +150,8 @@ void SubPanel::TogglePanel(bool isShow, bool userAnimation) {
                 if (panel->_showEnd) panel->_showEnd();
             } else {
                 panel->state_ = State::Hidden;
+                const ActionRun run = std::exchange(panel->hidingRun_, {});
+                const ActionRun::Scope scope(run);
                 if (panel->_hideEnded) panel->_hideEnded();
                 panel->SendToBack();
                 panel->node().setActive(false);

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "host/ActionRun.h"
 #include "host/NavigationBar.h"
 #include "data/VeskCallBack.h"
 #include "platform/Component.h"
@@ -45,6 +46,9 @@ public:
     VeskCallBack::CallBackFunction _hideEnded;
 
     State state() const { return state_; }
+    // The one guard of the panel's buttons that store (VeskTrigger::BindAction). A hide that a
+    // storing action starts keeps its run until the panel is out of sight.
+    ActionGuard StoreActions;
 
     virtual void ShowLoading();
     virtual void HideLoading();
@@ -94,4 +98,5 @@ private:
     static platform::Component* currentScene();
     void applySafeArea();
     State state_ = State::Hidden;
+    ActionRun hidingRun_;
 };

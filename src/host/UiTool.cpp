@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "host/ActionRun.h"
 #include "host/HostHooks.h"
 #include "host/Picture.h"
 #include "host/TextureTool.h"
@@ -18,6 +19,9 @@ namespace UiTool {
 namespace {
 
 using platform::Routine;
+
+// The deferred action keeps the run of the storing action that deferred it (host/ActionRun.h).
+Action carried(Action action) { return action ? Action(ActionRun::carry(std::move(action))) : action; }
 
 // The routines take their inputs by value: they outlive the call that starts them.
 Routine afterFrameAndTick(Action action, bool addLastWait) {
@@ -159,32 +163,32 @@ void start(platform::Component* owner, Routine routine, const char* what) {
 
 void RunMethodAsync(platform::Component* owner, Action action, bool addLastWait) {
     VI_ASSERT_MAIN_THREAD();
-    start(owner, afterFrameAndTick(std::move(action), addLastWait), "RunMethodAsync");
+    start(owner, afterFrameAndTick(carried(std::move(action)), addLastWait), "RunMethodAsync");
 }
 
 void RunMethodDelay(platform::Component* owner, Action action, double delay) {
     VI_ASSERT_MAIN_THREAD();
-    start(owner, afterDelay(std::move(action), delay), "RunMethodDelay");
+    start(owner, afterDelay(carried(std::move(action)), delay), "RunMethodDelay");
 }
 
 void RunMethodAsyncFrame(platform::Component* owner, Action action, int count, bool addLastWait) {
     VI_ASSERT_MAIN_THREAD();
-    start(owner, afterFrames(std::move(action), count, addLastWait), "RunMethodAsyncFrame");
+    start(owner, afterFrames(carried(std::move(action)), count, addLastWait), "RunMethodAsyncFrame");
 }
 
 void RunMethodAsync0(platform::Component* owner, Action action, bool addLastWait) {
     VI_ASSERT_MAIN_THREAD();
-    start(owner, afterFrames(std::move(action), 1, addLastWait), "RunMethodAsync0");
+    start(owner, afterFrames(carried(std::move(action)), 1, addLastWait), "RunMethodAsync0");
 }
 
 void RunMethodAsync1(platform::Component* owner, Action action) {
     VI_ASSERT_MAIN_THREAD();
-    start(owner, atOnceThenFrame(std::move(action)), "RunMethodAsync1");
+    start(owner, atOnceThenFrame(carried(std::move(action))), "RunMethodAsync1");
 }
 
 void RunMethodAsync2(platform::Component* owner, Action action) {
     VI_ASSERT_MAIN_THREAD();
-    start(owner, afterNextFrame(std::move(action)), "RunMethodAsync2");
+    start(owner, afterNextFrame(carried(std::move(action))), "RunMethodAsync2");
 }
 
 void LoadSpriteImageAsync(platform::ui::Image* image, const std::string& url, platform::Component* owner,

@@ -65,6 +65,15 @@ void BindEvent(const std::vector<Node*>& gos, VarnuEnum::ActionEventType actionT
     for (Node* go : gos) BindEvent(go, actionType, actionDelegate);
 }
 
+void BindAction(Node* go, const ActionGuard& guard, EventDelegate action) {
+    BindEvent(go, VarnuEnum::ActionEventType::OnClick,
+              [guard, action = std::move(action)](Node* target, EventData& data) {
+                  guard.run([&] {
+                      if (action) action(target, data);
+                  });
+              });
+}
+
 void DestoryEvents(Node* go) {
     VI_ASSERT_MAIN_THREAD();
     if (!go) return;

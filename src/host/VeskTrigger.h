@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data/VarnuEnum.h"
+#include "host/ActionRun.h"
 #include "platform/Node.h"
 #include "platform/ui/Events.h"
 
@@ -23,6 +24,13 @@ using EventDelegate = std::function<void(platform::Node* go, platform::ui::Event
 void BindEvent(platform::Node* go, VarnuEnum::ActionEventType actionType, EventDelegate actionDelegate);
 void BindEvent(const std::vector<platform::Node*>& gos, VarnuEnum::ActionEventType actionType,
                const EventDelegate& actionDelegate);
+
+// Binds the tap of a button whose action stores something: the tap starts a run of the guard
+// and the action runs inside it; while a run of the guard goes on (the action, what it
+// deferred, its delayed Back, the slide-out it started; host/ActionRun.h) taps of every button
+// behind the guard are dropped, so a second tap stores nothing. The tap filter of BindEvent
+// applies as well.
+void BindAction(platform::Node* go, const ActionGuard& guard, EventDelegate action);
 
 // Removes every binding of the element together with its trigger list, at once.
 void DestoryEvents(platform::Node* go);

@@ -101,7 +101,7 @@ void ItemDetailControl::awake() {
     const platform::Weak<ItemDetailControl> self(this);
     if (NavigationBar)
         NavigationBar->Backed = [self] {
-            if (ItemDetailControl* panel = self.get()) panel->SaveSelect();
+            if (ItemDetailControl* panel = self.get()) panel->StoreActions.run([panel] { panel->SaveSelect(); });
         };
     const auto bind = [](Node* button, std::function<void(ItemDetailControl&)> action, platform::Weak<ItemDetailControl> p) {
         if (!button) return;
@@ -115,7 +115,10 @@ void ItemDetailControl::awake() {
     bind(NextBtn, [](ItemDetailControl& p) {
         if (p._nextCallback) p._nextCallback(std::any(p._data));
     }, self);
-    bind(SaveBtn, [](ItemDetailControl& p) { p.SaveSelect(); }, self);
+    if (SaveBtn)
+        VeskTrigger::BindAction(SaveBtn, StoreActions, [self](Node*, EventData&) {
+            if (ItemDetailControl* panel = self.get()) panel->SaveSelect();
+        });
     bind(ItemText ? &ItemText->node() : nullptr, [](ItemDetailControl& p) { p.showItemName(); }, self);
     bind(ViewNotesBtn, [](ItemDetailControl& p) { p.viewNotes(p._data); }, self);
     bind(AddNotesBtn, [](ItemDetailControl& p) { p.AddNote(""); }, self);

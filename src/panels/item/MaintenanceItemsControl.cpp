@@ -41,7 +41,7 @@ void MaintenanceItemsControl::awake() {
     if (NavigationBar) NavigationBar->Backed = hide;
     if (CancelBtn) VeskTrigger::BindEvent(CancelBtn, ActionEventType::OnClick, [hide](Node*, EventData&) { hide(); });
     if (SaveBtn)
-        VeskTrigger::BindEvent(SaveBtn, ActionEventType::OnClick, [self](Node*, EventData&) {
+        VeskTrigger::BindAction(SaveBtn, StoreActions, [self](Node*, EventData&) {
             if (MaintenanceItemsControl* dialog = self.get()) dialog->SaveSelect();
         });
     if (CheckListItemCategoryDrop)

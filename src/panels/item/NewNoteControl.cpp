@@ -48,10 +48,13 @@ void NewNoteControl::awake() {
             if (NewNoteControl* panel = self.get()) action(*panel);
         });
     };
-    bind(SaveNoteBtn, [](NewNoteControl& p) {
-        p.alert(kSaveNotesToast, true, 80);
-        p.OnSave();
-    });
+    if (SaveNoteBtn)
+        VeskTrigger::BindAction(SaveNoteBtn, StoreActions, [self](Node*, EventData&) {
+            NewNoteControl* panel = self.get();
+            if (!panel) return;
+            panel->alert(kSaveNotesToast, true, 80);
+            panel->OnSave();
+        });
     bind(CancelNoteBtn, [](NewNoteControl& p) { p.HidePanel(true); });
     bind(ImageBtn, [](NewNoteControl& p) {
         SceneEditInspectionReport* scene = p.EditReportScene();

@@ -9,6 +9,7 @@
 #include "data/CryptUtil.h"
 #include "data/DateTime.h"
 #include "data/StringUtil.h"
+#include "host/ActionRun.h"
 #include "host/SceneBase.h"
 #include "host/UnDestoryWrapper.h"
 #include "host/VeskTrigger.h"
@@ -50,7 +51,7 @@ void PasswordSettingControl::awake() {
         NavigationBar->Backed = [self] {
             if (self) self->Hide();
         };
-    VeskTrigger::BindEvent(SaveBtn, ActionEventType::OnClick, [self](Node*, EventData&) {
+    VeskTrigger::BindAction(SaveBtn, StoreActions, [self](Node*, EventData&) {
         if (self) self->OnSave();
     });
 }
@@ -131,7 +132,8 @@ void PasswordSettingControl::OnSave() {
         if (self) self->uploaded(code ? *code : -1, password);
         else UnDestoryWrapper::HideLoading(false);
     };
-    host->startRoutine(QorApi::goUploadTables("t_user", answered));
+    const auto carried = ActionRun::carry(answered);
+    host->startRoutine(QorApi::goUploadTables("t_user", carried));
 }
 
 void PasswordSettingControl::uploaded(int result, const std::string& password) {

@@ -7,6 +7,7 @@
 #include "data/ConstVar.h"
 #include "data/DateTime.h"
 #include "data/FileTool.h"
+#include "host/ActionRun.h"
 #include "host/DialogViews.h"
 #include "host/ImageTool.h"
 #include "host/Picture.h"
@@ -139,7 +140,7 @@ void UserSettingControl::awake() {
             },
             true);
     });
-    bind(SaveNoteBtn, [self] {
+    VeskTrigger::BindAction(SaveNoteBtn, StoreActions, [self](Node*, EventData&) {
         if (self) self->OnSave();
     });
     bind(CancelNoteBtn, [self] {
@@ -279,7 +280,9 @@ void UserSettingControl::OnSave() {
         panel->HidePanel(true);
         if (panel->_saveEnd) panel->_saveEnd();
     };
-    h->startRoutine(QorApi::goUploadTables("t_user", answered));
+    // The save's run goes on until the upload has answered.
+    const auto carried = ActionRun::carry(answered);
+    h->startRoutine(QorApi::goUploadTables("t_user", carried));
 }
 
 void UserSettingControl::reportProblem() {

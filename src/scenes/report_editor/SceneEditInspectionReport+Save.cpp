@@ -7,6 +7,7 @@
 #include "data/DateTime.h"
 #include "data/FileTool.h"
 #include "data/QorVar.h"
+#include "host/ActionRun.h"
 #include "host/SceneManagerTool.h"
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
@@ -264,7 +265,8 @@ void SceneEditInspectionReport::saveRecords(const SaveState& state) {
                 return;
             }
             const DateTime startedAt = DateTime::now();
-            syncApi->OnSynchronizeFromBack(true, [self, reportId, scan, sceneName, startedAt](std::any result) {
+            // The save's run goes on until the result has been shown and the editor left.
+            const auto synced = [self, reportId, scan, sceneName, startedAt](std::any result) {
                 const std::string code = codeOf(result);
                 logSyncEnd(startedAt, sceneName, code);
                 SceneEditInspectionReport* scene = self.get();
@@ -272,7 +274,8 @@ void SceneEditInspectionReport::saveRecords(const SaveState& state) {
                 UnDestoryWrapper::HideLoading(false);
                 if (code == "0" && !scan && scene) scene->offerPdf(reportId);
                 else backWith(self, syncOutcome(code));
-            });
+            };
+            syncApi->OnSynchronizeFromBack(true, ActionRun::carry(synced));
         },
         0.2);
 }
@@ -366,13 +369,14 @@ void SceneEditInspectionReport::amendChecked() {
                 return;
             }
             const DateTime startedAt = DateTime::now();
-            syncApi->OnSynchronizeFromBack(true, [self, sceneName, startedAt](std::any result) {
+            const auto synced = [self, sceneName, startedAt](std::any result) {
                 UnDestoryWrapper::HideLoading(false);
                 const std::string code = codeOf(result);
                 logSyncEnd(startedAt, sceneName, code);
                 if (code == "0") storeSyncTime();
                 backWith(self, syncOutcome(code));
-            });
+            };
+            syncApi->OnSynchronizeFromBack(true, ActionRun::carry(synced));
         },
         true);
     ClearTempData();

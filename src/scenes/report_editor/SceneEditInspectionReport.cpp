@@ -452,7 +452,7 @@ bool SceneEditInspectionReport::beforExit() {
         VeskViewApi::MessageBox(
             question,
             [self, save] {
-                if (SceneEditInspectionReport* scene = self.get()) (scene->*save)();
+                if (SceneEditInspectionReport* scene = self.get()) scene->StoreActions.run([scene, save] { (scene->*save)(); });
             },
             rootNode(), leave, "Yes", "No", "", true, 4, [] {}, "Cancel");
     };
@@ -472,6 +472,13 @@ void SceneEditInspectionReport::bindControls() {
             if (SceneEditInspectionReport* scene = self.get()) (scene->*action)();
         });
     };
+    // Save, Save draft and Complete: one store at a time, none again until it has ended.
+    const auto store = [self](Node* button, void (SceneEditInspectionReport::*action)()) {
+        if (!button || !self.get()) return;
+        VeskTrigger::BindAction(button, self.get()->StoreActions, [self, action](Node*, EventData&) {
+            if (SceneEditInspectionReport* scene = self.get()) (scene->*action)();
+        });
+    };
     const auto toggled = [self](platform::ui::Toggle* toggle, void (SceneEditInspectionReport::*action)(bool)) {
         if (!toggle) return;
         toggle->onValueChanged().connect([self, action](bool isOn) {
@@ -485,13 +492,13 @@ void SceneEditInspectionReport::bindControls() {
     bindTrailerSlot(2);
     click(AddItemBtn, &SceneEditInspectionReport::onAddItem);
     click(CheckAllItemBtn, &SceneEditInspectionReport::CheckAllItem);
-    click(SaveBtn, &SceneEditInspectionReport::onSave);
+    store(SaveBtn, &SceneEditInspectionReport::onSave);
     if (CancelBtn)
         VeskTrigger::BindEvent(CancelBtn, ActionEventType::OnClick, [self](Node*, EventData&) {
             if (SceneEditInspectionReport* scene = self.get()) scene->beforExit();
         });
-    click(SaveDraftBtn, &SceneEditInspectionReport::onSaveDraft);
-    click(CompleteNewBtn, &SceneEditInspectionReport::OnSaveComplated);
+    store(SaveDraftBtn, &SceneEditInspectionReport::onSaveDraft);
+    store(CompleteNewBtn, &SceneEditInspectionReport::OnSaveComplated);
     click(CameraBtn, &SceneEditInspectionReport::OnOpenCamera);
     if (CameraImage) click(&CameraImage->node(), &SceneEditInspectionReport::onCameraImageClick);
     if (TimeInputPicker) {

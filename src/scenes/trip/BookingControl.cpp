@@ -7,6 +7,7 @@
 #include "data/QorVar.h"
 #include "data/bookingEx1.h"
 #include "data/v_vehicleinfoEx.h"
+#include "host/ActionRun.h"
 #include "host/SceneBase.h"
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
@@ -66,7 +67,9 @@ void BookingControl::awake() {
         if (BookingControl* panel = self.get()) panel->Hide();
     };
     bindClick(CancelNoteBtn, self, [](BookingControl& panel) { panel.Hide(); });
-    bindClick(SaveNoteBtn, self, [](BookingControl& panel) { panel.OnSave(); });
+    VeskTrigger::BindAction(SaveNoteBtn, StoreActions, [self](Node*, EventData&) {
+        if (BookingControl* panel = self.get()) panel->OnSave();
+    });
     if (FromTimeInputPicker) FromTimeInputPicker->DatePickerEnd = [self](const std::string& picked) {
         BookingControl* panel = self.get();
         if (panel && panel->FromDateText) panel->FromDateText->setText(picked);
@@ -313,7 +316,7 @@ void BookingControl::send(const bookingEx1& booking) {
             answered(std::any(false), std::any(std::string(ConstVar::OperationFailedStr)));
             return;
         }
-        callApi->addbooking(booking, answered);
+        callApi->addbooking(booking, ActionRun::carry(answered));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "data/AppTool.h"
 #include "data/JsonModel.h"
 #include "data/QorVar.h"
+#include "host/ActionRun.h"
 #include "host/SceneManagerTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "host/VeskTrigger.h"
@@ -53,7 +54,9 @@ void hideFor(const Self& self) {
 
 void SceneCheckVehicle::InitEnd() {
     const Self self(this);
-    bindClick(CheckOutBtn, self, [](SceneCheckVehicle& s) { s.checkout(); });
+    VeskTrigger::BindAction(CheckOutBtn, StoreActions, [self](platform::Node*, platform::ui::EventData&) {
+        if (SceneCheckVehicle* scene = self.get()) scene->checkout();
+    });
     bindClick(CancelBtn, self, [](SceneCheckVehicle&) { SceneManagerTool::BackPreScence(); });
     bindClick(SearchBtn, self, [](SceneCheckVehicle& s) { s.searchFromInput(); });
     bindClick(CategoryNameTh ? &CategoryNameTh->node() : nullptr, self, [](SceneCheckVehicle& s) {
@@ -411,12 +414,12 @@ void SceneCheckVehicle::_checkout1(bool continueFlag) {
         scene->ShowLoading();
         callApi->setcheckoutvehicles(TripCompletionRules::idText(unit.vehicleid), account,
                                      TripCompletionRules::idText(unit.status), unit.driver.value_or(""),
-                                     unit.name.value_or(""), [self](std::any sent, std::any reply) {
+                                     unit.name.value_or(""), ActionRun::carry([self](std::any sent, std::any reply) {
                                          hideFor(self);
                                          const auto* ok = std::any_cast<bool>(&sent);
                                          if (SceneCheckVehicle* again = self.get())
                                              again->checkoutNoticeAnswered(ok && *ok, reply);
-                                     });
+                                     }));
     });
 }
 

@@ -64,7 +64,7 @@ void SceneEditTripAccident::InitEnd() {
         NavigationBar->SetTitle(text(TripTexts::NewAccidentTitle));
     }
     const Self self(this);
-    VeskTrigger::BindEvent(SaveBtn, VarnuEnum::ActionEventType::OnClick, [self](Node*, platform::ui::EventData&) {
+    VeskTrigger::BindAction(SaveBtn, StoreActions, [self](Node*, platform::ui::EventData&) {
         if (SceneEditTripAccident* scene = self.get()) scene->Save();
     });
     VeskTrigger::BindEvent(CancelBtn, VarnuEnum::ActionEventType::OnClick,

@@ -7,6 +7,7 @@
 #include "data/AppTool.h"
 #include "data/FileTool.h"
 #include "data/QorVar.h"
+#include "host/ActionRun.h"
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
 #include "host/VeskTrigger.h"
@@ -31,6 +32,13 @@ using Self = platform::Weak<TripCompletion>;
 
 void bindClick(platform::Node* button, const Self& self, void (*action)(TripCompletion&)) {
     VeskTrigger::BindEvent(button, VarnuEnum::ActionEventType::OnClick, [self, action](platform::Node*, platform::ui::EventData&) {
+        if (TripCompletion* flow = self.get()) action(*flow);
+    });
+}
+
+// A dialog's Save: behind the screen's guard of the buttons that store.
+void bindStore(platform::Node* button, const Self& self, const ActionGuard& guard, void (*action)(TripCompletion&)) {
+    VeskTrigger::BindAction(button, guard, [self, action](platform::Node*, platform::ui::EventData&) {
         if (TripCompletion* flow = self.get()) action(*flow);
     });
 }
@@ -385,7 +393,11 @@ void TripCompletion::handleComplete(const std::string& vehicleid, std::vector<tm
     VeskViewApi::MessageBox(
         sweep.notice,
         [self, vehicleid, vehiclesumlst, panel] {
-            if (TripCompletion* flow = self.get()) flow->write(vehicleid, vehiclesumlst, panel.get());
+            TripCompletion* flow = self.get();
+            if (!flow) return;
+            // The notice's OK goes on with the dialog's save, once.
+            flow->host_->Scene().StoreActions.run(
+                [flow, &vehicleid, &vehiclesumlst, &panel] { flow->write(vehicleid, vehiclesumlst, panel.get()); });
         },
         overlay, nullptr, "OK", "", "Notice", true, 2);
 }
@@ -401,12 +413,13 @@ void TripCompletion::write(const std::string& vehicleid, const std::vector<tmpve
     const DateTime startedAt = DateTime::now();
     const Self self(this);
     const platform::Weak<SubPanel> panel(subPanel);
-    callApi->OnSynchronizeFromBack(true, [self, startedAt, panel](std::any result) {
+    const auto synced = [self, startedAt, panel](std::any result) {
         TripCompletion* flow = self.get();
         if (!flow) return;
         const auto* code = std::any_cast<std::string>(&result);
         flow->syncEnded(code ? *code : "", startedAt, panel.get());
-    });
+    };
+    callApi->OnSynchronizeFromBack(true, ActionRun::carry(synced));
 }
 
 void TripCompletion::syncEnded(const std::string& code, const DateTime& startedAt, SubPanel* subPanel) {
@@ -446,7 +459,7 @@ FixDialog* TripCompletion::fixDialog() {
     if (!FixDialogPanel) return nullptr;
     FixDialogPanel->TogglePanel(false, false);
     const Self self(this);
-    bindClick(FixDialogPanel->FixDialogSave, self, [](TripCompletion& f) { f.onFixSave1(); });
+    bindStore(FixDialogPanel->FixDialogSave, self, scene.StoreActions, [](TripCompletion& f) { f.onFixSave1(); });
     bindClick(FixDialogPanel->FixDialogCancel, self, [](TripCompletion& f) {
         f.hide(f.FixDialogPanel);
         f.host_->Scene().alert(text(TripTexts::CancelCompleted));
@@ -463,7 +476,8 @@ CheckInVehiclesDialog* TripCompletion::checkInDialog() {
     if (!CheckInVehiclesDialogPanel) return nullptr;
     CheckInVehiclesDialogPanel->TogglePanel(false, false);
     const Self self(this);
-    bindClick(CheckInVehiclesDialogPanel->CheckInVehicleSave, self, [](TripCompletion& f) { f.onFixOK(); });
+    bindStore(CheckInVehiclesDialogPanel->CheckInVehicleSave, self, scene.StoreActions,
+              [](TripCompletion& f) { f.onFixOK(); });
     bindClick(CheckInVehiclesDialogPanel->CheckInVehicleCancel, self, [](TripCompletion& f) {
         f.hide(f.CheckInVehiclesDialogPanel);
         f.host_->Scene().alert(text(TripTexts::CancelCompleted));
