@@ -91,6 +91,29 @@ TEST_F(UiDriverTest, TapsTypesTogglesPicksAndDragsLikeAUser) {
     EXPECT_EQ(ui.find("List/Content").anchoredPosition(), (Vec2{0, 160}));
 }
 
+// Typing into a multi-line field and tapping a button at once is one tap: neither the field's end
+// of edit (when the driver leaves the field, or when the tap takes the focus away from it after
+// a Return that stayed in it) nor the driver presses the button a second time.
+TEST_F(UiDriverTest, TypingIntoAMultiLineFieldThenTappingAButtonAtOnceTapsItOnce) {
+    auto& notes = ui.get<InputField>("NotesInput");
+    notes.setReadOnly(false);
+    int logins = 0;
+    ui.get<Button>("LoginBtn").onClick().connect([&] { ++logins; });
+    Strings ends;
+    notes.onEndEdit().connect([&](const std::string& t) { ends.push_back(t); });
+    ui.type("NotesInput", "first line\nsecond line");
+    ui.tap("LoginBtn");
+    EXPECT_EQ(logins, 1);
+    ui.type("NotesInput", "stays in the field", true);
+    EXPECT_TRUE(notes.isFocused()) << "Return adds a line in a multi-line field";
+    ui.tap("LoginBtn");
+    EXPECT_FALSE(notes.isFocused());
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(ends, (Strings{"first line\nsecond line", "stays in the field\n"}));
+    step.frames(5);
+    EXPECT_EQ(logins, 2);
+}
+
 TEST_F(UiDriverTest, AStepThatAUserCouldNotDoFails) {
     const std::pair<const char*, const char*> cases[] = {
         {"Covered", "'Form/Cover' covers its centre"},

@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "fleet-server/FaultScript.h"
 #include "scenes/report_editor/SaveFixture.h"
 #include "scenes/trip/BookingControl.h"
 #include "scenes/trip/TripTexts.h"
@@ -70,8 +71,10 @@ protected:
         ui().type("NotesInput", "Twice tapped at the fuel island.");
     }
     int accidents() { return std::stoi(sqlValue("select count(*) from driver_accident where notes like 'Twice%'")); }
-    // The booking panel of TR-502 over the check-out.
+    // The booking panel of TR-502 over the check-out, the server slow to take a booking (the
+    // second tap comes while the first is being sent).
     void bookingPanel() {
+        server().faults().script("addbooking", fleet::Fault::delayed(std::chrono::milliseconds(400)));
         ASSERT_TRUE(openScene("SceneCheckVehicle"));
         ui().type("SearchInput", "TR-502");
         ui().tap("SearchBtn");
@@ -93,7 +96,7 @@ protected:
     // the second where the first landed.
     void tapTwice(const std::string& button, int gap) {
         platform::Node& node = ui().find(button);
-        const platform::ui::Vec2 at = node.rectTransform().screenRect().center();
+        const platform::Vec2 at = node.rectTransform().screenRect().center();
         ui().tap(node);
         step().frames(gap);
         ui().tapAt(at);
@@ -126,13 +129,19 @@ TEST_P(OneTapStoresOnceTwice, StoresOnceAndGoesBackOnce) {
     ASSERT_NO_FATAL_FAILURE(save.prepare(*this));
     const int before = save.stored(*this);
     ASSERT_NO_FATAL_FAILURE(tapTwice(save.button, gap));
-    if (save.answer) ASSERT_NO_FATAL_FAILURE(save.answer(*this));
-    if (!save.backTo.empty()) ASSERT_TRUE(waitForScene(save.backTo, std::chrono::seconds(60)));
+    if (save.answer) {
+        ASSERT_NO_FATAL_FAILURE(save.answer(*this));
+    }
+    if (!save.backTo.empty()) {
+        ASSERT_TRUE(waitForScene(save.backTo, std::chrono::seconds(60)));
+    }
     // Long enough for a second delayed Back (2 s) to have come.
     step().frames(240);
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(save.stored(*this), before + 1);
-    if (!save.backTo.empty()) EXPECT_EQ(activeScene(), save.backTo) << "went back once only";
+    if (!save.backTo.empty()) {
+        EXPECT_EQ(activeScene(), save.backTo) << "went back once only";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, OneTapStoresOnceTwice,

@@ -182,7 +182,8 @@ void BookingControl::_reloadData(VeskCallBack::CallBackFunction callBack) {
         answered(std::any(false), std::any());
         return;
     }
-    callApi->GetBookingByVehicleId(_device.vehicleid, answered);
+    // A save's run goes on until its list has been read again.
+    callApi->GetBookingByVehicleId(_device.vehicleid, ActionRun::carry(answered));
 }
 
 platform::Routine BookingControl::_reloadList(int generation) {
