@@ -150,7 +150,16 @@ TEST_F(EditorFixture, ReadOnlyLocksEveryControlButTheMainSectionToggle) {
     ASSERT_TRUE(signedInDirectly());
     ASSERT_TRUE(openEditor({{"vehicleid", 101}, {"isreadonly", 1}, {"noitem", 1}, {"inspectionid", reportOf(101)}}));
     SceneEditInspectionReport* e = editor();
-    const Interactive controls = formControls(*e);
+    Interactive controls = formControls(*e);
+    // The lock is the form's: the row widgets placed after it are not locked by it (a row's
+    // tap opens the item panel, which takes the mode).
+    ASSERT_FALSE(e->_tractorItems.empty());
+    for (InspectionItem* row : e->_tractorItems) {
+        SCOPED_TRACE(row->node().name());
+        EXPECT_TRUE(row->DToggleSelect->interactable());
+        EXPECT_TRUE(row->RToggleSelect->interactable());
+    }
+    std::erase_if(controls.live, [](const std::string& name) { return name.rfind("Item", 0) == 0; });
     // Company and address stay live, read-only, so their text scrolls.
     EXPECT_EQ(controls.live, (std::set<std::string>{"ExpandToggle", "CompanyNameInput", "AddressInput"}));
     EXPECT_TRUE(e->CompanyNameInput->readOnly());
