@@ -36,6 +36,7 @@
 class DatePicker;
 class InspectionItem;
 class QorApi;
+class SubCodeDialog;
 class VeskDropDown;
 class VeskInputField;
 
@@ -192,6 +193,9 @@ public:
     AddItemPanel* SelectMaintenanceItemDialog = nullptr;
     HelpNotesPanel* SelectHelpNotesDialog = nullptr;
     NewNotePanel* NewNoteControl = nullptr;
+    // The earlier sub-code picker: declared, never set or read (the item panel picks sub-codes
+    // with its own rows).
+    SubCodeDialog* SelectSubCodeDialog = nullptr;
 
     // ---- Texts of this screen
     static constexpr const char* kDraftText = "Draft";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "data/StringUtil.h"
 #include "data/inspectionreportEx2.h"
 #include "scenes/report_editor/EditorFixture.h"
 
@@ -174,8 +175,11 @@ TEST_F(EditorFixture, ReadOnlyLocksEveryControlButTheMainSectionToggle) {
     EXPECT_TRUE(ui().visible("Trailer2ToggleMask"));
     EXPECT_FALSE(e->CameraBtn->getComponent<platform::ui::Selectable>()->interactable());
     EXPECT_TRUE(runUntil([e] { return !e->TimeInputPicker->node().activeSelf(); }, std::chrono::seconds(5)));
-    // The stored report fills the form.
+    // The stored report fills the form; its readings are remembered in the inputs as well.
     EXPECT_EQ(e->m_maintitle.rfind("Inspection Report ", 0), 0u);
+    EXPECT_EQ(e->OdometerInput->oldValue, StringUtil::GetDoubleStr(e->oldOdometer, 2));
+    EXPECT_EQ(e->HourInput->oldValue, StringUtil::GetDoubleStr(e->oldHour, 2));
+    EXPECT_EQ(e->OdometerInput->oldValue, e->OdometerInput->text());
     EXPECT_EQ(ui().text("NavigationBar/Title"), e->m_maintitle);
     EXPECT_EQ(ui().text("StatusDrop"), "Completed");
     EXPECT_EQ(e->LocationInput->text(), "Main Yard, 1200 Industrial Road");
