@@ -1,7 +1,8 @@
-// The gallery slot and the desktop picker: zenity's file dialog when it is installed and there
-// is a display, started from an argument vector (never through a shell) on a thread of its own
+// The gallery and file-browser slots and their desktop forms: zenity's file dialog when it is
+// installed and there is a display, started from an argument vector (never through a shell) on a thread of its own
 // that waits for it; otherwise the answer is "" and the log says why.
 #include "platform/GalleryPicker.h"
+#include "platform/FileBrowser.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -76,6 +77,16 @@ class DesktopGalleryPicker final : public GalleryPicker {
 public:
     void pickImage(const std::string& title, const std::string& mediaType,
                    std::function<void(const std::string&)> answered) override {
+        // The media type becomes a file filter by extension ("image/png" -> *.png).
+        std::string filter = "*";
+        if (const auto slash = mediaType.find('/'); slash != std::string::npos && slash + 1 < mediaType.size()) {
+            const std::string sub = mediaType.substr(slash + 1);
+            filter = sub == "*" ? "*.png *.jpg *.jpeg" : "*." + sub;
+        }
+        choose({"--file-selection", "--title=" + title, "--file-filter=" + filter}, std::move(answered));
+    }
+    // zenity's file dialog, with its own filter and select button; shared with the file browser.
+    static void choose(std::vector<std::string> args, std::function<void(const std::string&)> answered) {
         const std::string zenity = findProgram("zenity");
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -85,22 +96,29 @@ public:
             if (answered) dispatchToMainThread([answered] { answered(""); });
             return;
         }
-        // The media type becomes a file filter by extension ("image/png" -> *.png).
-        std::string filter = "*";
-        if (const auto slash = mediaType.find('/'); slash != std::string::npos && slash + 1 < mediaType.size()) {
-            const std::string sub = mediaType.substr(slash + 1);
-            filter = sub == "*" ? "*.png *.jpg *.jpeg" : "*." + sub;
-        }
-        std::vector<std::string> args = {"--file-selection", "--title=" + title, "--file-filter=" + filter};
-        std::thread([zenity, args, answered] {
+        std::thread([zenity, args = std::move(args), answered] {
             std::string paths = runForOutput(zenity, args);
             if (answered) dispatchToMainThread([answered, paths] { answered(paths); });
         }).detach();
     }
 };
 
+class DesktopFileBrowser final : public FileBrowser {
+public:
+    void browseFile(const std::string& title, const std::string& /*selectText*/,
+                    std::function<void(const std::string&)> answered) override {
+        // zenity's file dialog has its own select button.
+        DesktopGalleryPicker::choose({"--file-selection", "--title=" + title}, std::move(answered));
+    }
+};
+
 std::shared_ptr<GalleryPicker>& installed() {
     static std::shared_ptr<GalleryPicker> value;
+    return value;
+}
+
+std::shared_ptr<FileBrowser>& installedBrowser() {
+    static std::shared_ptr<FileBrowser> value;
     return value;
 }
 
@@ -113,5 +131,13 @@ GalleryPicker& galleryPicker() {
 }
 
 void installGalleryPicker(std::shared_ptr<GalleryPicker> picker) { installed() = std::move(picker); }
+
+FileBrowser& fileBrowser() {
+    if (auto& b = installedBrowser()) return *b;
+    static DesktopFileBrowser desktop;
+    return desktop;
+}
+
+void installFileBrowser(std::shared_ptr<FileBrowser> browser) { installedBrowser() = std::move(browser); }
 
 }  // namespace platform

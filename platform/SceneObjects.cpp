@@ -5,6 +5,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "platform/Application.h"
 #include "platform/MainThread.h"
 
 namespace platform {
@@ -57,6 +58,17 @@ Vec3 Quaternion::rotate(Vec3 v) const {
     const Quaternion conj{-x, -y, -z, w};
     const Quaternion r = multiply(multiply(*this, p), conj);
     return {r.x, r.y, r.z};
+}
+
+Ray SceneCamera::screenPointToRay(Vec2 point) const {
+    const float width = static_cast<float>(std::max(1, screen().width()));
+    const float height = static_cast<float>(std::max(1, screen().height()));
+    // The point on the image plane one unit in front of the camera.
+    const float halfHeight = std::tan(fieldOfView * std::numbers::pi_v<float> / 360.0f);
+    Vec3 d{(2 * point.x / width - 1) * halfHeight * width / height, (2 * point.y / height - 1) * halfHeight, 1};
+    if (const auto* turned = node().getComponent<LocalRotation>()) d = turned->rotation().rotate(d);
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return {position, {d.x / length, d.y / length, d.z / length}};
 }
 
 float Quaternion::angle(const Quaternion& a, const Quaternion& b) {

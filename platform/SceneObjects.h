@@ -47,11 +47,20 @@ public:
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
 };
 
-// A text drawn in the 3-D scene.
+// A text drawn in the 3-D scene, with the face it would be drawn in.
 class TextMesh : public Component {
 public:
     std::string text;
     ui::Color color;
+    int fontSize = 14;
+    ui::FontStyle fontStyle = ui::FontStyle::Normal;
+    std::string font;
+};
+
+// A half-line in the 3-D scene: where it starts and its direction (a unit vector).
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;
 };
 
 // A rotation: a unit quaternion (x, y, z, w).
@@ -80,6 +89,16 @@ public:
 private:
     Vec3 euler_;
     Quaternion rotation_;
+};
+
+// A perspective camera of the 3-D scene: it stands at position and looks along its node's
+// LocalRotation (none: along +z, with +y up) over the whole screen, fieldOfView degrees high.
+class SceneCamera : public Component {
+public:
+    Vec3 position;
+    float fieldOfView = 60;
+    // The ray from the camera through the screen point (pixels from the bottom-left).
+    Ray screenPointToRay(Vec2 point) const;
 };
 
 // Pictures loaded from the resources by resource path (ui::loadSprite), kept while anything

@@ -66,13 +66,13 @@ bool NewSafetyIncident(int type, const std::string& notes, double lat, double ln
 
 bool UpdateSafetyIncident(int id, int type, const std::string& notes, double lat, double lng,
                           const std::string& create_by, const std::string& edit_by, const std::string& vehicleid) {
-    // The creation time stays what it was: the change is stamped in the edit columns.
+    // The change stamps both times: the creation time becomes the time of the change too.
     SqliteParameters parameters = incidentValues(type, notes, lat, lng, create_by, edit_by, vehicleid, nowText());
     parameters.emplace_back("@id", id);
     return updateDataToSqliteDB(
         std::vector<std::string>{"update driver_saftyincident set type = @type, notes = @notes, lat = @lat, "
-                                 "lng = @lng, create_by = @create_by, edit_by = @edit_by, edit_dt = @now, "
-                                 "vehicleid = @vehicleid where id = @id"},
+                                 "lng = @lng, create_by = @create_by, create_dt = @now, edit_by = @edit_by, "
+                                 "edit_dt = @now, vehicleid = @vehicleid where id = @id"},
         "qor85", std::vector<SqliteParameters>{parameters});
 }
 

@@ -16,6 +16,7 @@
 #include "data/QorVar.h"
 #include "data/VarnuEnum.h"
 #include "data/checklist_item.h"
+#include "data/t_user.h"
 #include "data/guid_rel.h"
 #include "data/maintenance_request.h"
 #include "data/vehicle.h"
@@ -88,6 +89,13 @@ std::string newId(const std::string& username) {
     }
 }
 
+// The id of a row made by another account (an item's or a note's creator): that account's
+// rule number, or one without a fid when it has no user row, which does not stop the save.
+std::string creatorId(const std::string& creator) {
+    if (!QorSqliteTool::getUserByAccount(creator)) return std::to_string(QorVar::getRuleNum(std::nullopt));
+    return newId(creator);
+}
+
 // The link of a child row to its parent, stamped with the save's time.
 void addLink(StatementBatch& batch, const char* parentTable, const std::optional<std::string>& parentGuid,
              const char* childTable, const std::optional<std::string>& childGuid, const DateTime& now) {
@@ -131,7 +139,7 @@ void queueNotes(StatementBatch& batch, const std::vector<inspection_notes>& note
             continue;
         }
         inspection_notes row = ModelCopy::CopyModel(note);
-        row.id = newId(username.empty() ? note.create_by.value_or("") : username);
+        row.id = username.empty() ? creatorId(note.create_by.value_or("")) : newId(username);
         row.inspobjectid = item->inspobjectid;
         row.create_dt = toSecond(note.create_dt);
         row.edit_dt = toSecond(note.edit_dt);
@@ -417,7 +425,7 @@ bool SaveInspectionObjectandNotes(const std::string& inspectionid,
             } else {
                 inspection_object row = ModelCopy::CopyModel(o);
                 row.inspectionid = inspectionid;
-                row.inspobjectid = newId(o.create_by.value_or(""));
+                row.inspobjectid = creatorId(o.create_by.value_or(""));
                 row.qorguid = QorVar::NewGuid();
                 row.local_status = 1;
                 batch.insertTexts(row,

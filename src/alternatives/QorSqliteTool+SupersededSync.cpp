@@ -85,10 +85,9 @@ std::optional<bool> mergeSupersededTable(const std::string& tablename, std::stri
     if (!known.count(tablename)) return std::nullopt;
     const merge_detail::JsonMerge merge = downloadMergeOf(tablename);
     if (!merge) return std::nullopt;
-    // Outside a synchronisation the merge runs here and has ended on return; inside one it goes
-    // to the run's worker, and this form does not wait for it.
-    const auto outcome = merge_detail::beginMerge(merge, std::move(rows), tablename, {});
-    return outcome->onWorker || outcome->ok.load();
+    // Here and now, also while a synchronisation runs: the pick date is written only once the
+    // merge's outcome is known.
+    return merge_detail::mergeNow(merge, rows, tablename, {});
 }
 
 // ---- Per-table download -----------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "host/UiTool.h"
+#include "host/UiTool+Scene.h"
 
 #include <string>
 #include <utility>
@@ -8,10 +9,14 @@
 #include "host/Picture.h"
 #include "host/TextureTool.h"
 #include "platform/EngineLog.h"
+#include "platform/LineCaps.h"
 #include "platform/MainThread.h"
+#include "platform/SceneObjects.h"
 #include "platform/Routine.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TextMetrics.h"
+#include "platform/ui/Utf.h"
 #include "platform/ui/UiSystem.h"
 #include "net/WwwTool.h"
 
@@ -301,6 +306,25 @@ platform::Vec2 GetPosition() {
     const auto& in = platform::ui::input();
     if (in.touchSupported() && in.touchCount() > 0) return in.touch(0).position;
     return in.mousePosition();
+}
+
+float GetTextWidth(const platform::Node* go) {
+    const auto* mesh = go ? go->getComponent<platform::TextMesh>() : nullptr;
+    if (!mesh) return 0;
+    const platform::ui::TextMeasurer& measurer = platform::ui::textMeasurer();
+    float width = 0;
+    for (const char32_t c : platform::ui::decodeUtf8(mesh->text))
+        width += measurer.advance(c, static_cast<float>(mesh->fontSize), mesh->fontStyle, mesh->font);
+    return width;
+}
+
+std::optional<platform::Ray> GetRay(platform::Vec2 mousePosition, const platform::SceneCamera* camera) {
+    if (!camera) {
+        const platform::Node* main = platform::lines::mainCamera();
+        camera = main ? main->getComponent<platform::SceneCamera>() : nullptr;
+    }
+    if (!camera) return std::nullopt;
+    return camera->screenPointToRay(mousePosition);
 }
 
 }  // namespace UiTool

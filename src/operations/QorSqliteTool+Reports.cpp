@@ -592,7 +592,8 @@ std::string NewInspectionReport1(inspection_report& insreport, std::vector<inspe
             const std::optional<inspection_report> stored = SelectDataFromSqliteDB<inspection_report>(
                 "select * from inspection_report where inspectionid = @inspectionid limit 1", "qor99_1", {},
                 {{"@inspectionid", givenId}});
-            if (!stored) throw SaveRefused("no stored report has the id " + givenId);
+            // An id without a row: nothing to write, and nothing that failed.
+            if (!stored) return ismajor ? kSaveMajor : kSaveTrue;
             row.local_status = 2;
             row.edit_by = username;
             row.edit_dt = now;
@@ -650,15 +651,17 @@ std::string NewInspectionReport1(inspection_report& insreport, std::vector<inspe
             if (major) queueOutOfService(batch, unit, row.vehiclename.value_or(""), username, now, fold.forwardto);
         }
 
+        // A trailer that can no longer be checked out (deleted since it was chosen) does not
+        // stop the report from being stored: the save answers false for that step alone, and
+        // the additional information waits for a save that succeeds.
+        bool checkedOut = true;
         if (completed) {
-            if (row.trailer1id > 0 && !checkoutTrailerInBatch(batch, row.trailer1id, username))
-                throw SaveRefused("trailer 1 could not be checked out");
-            if (row.trailer2id > 0 && !checkoutTrailerInBatch(batch, row.trailer2id, username))
-                throw SaveRefused("trailer 2 could not be checked out");
+            if (row.trailer1id > 0 && !checkoutTrailerInBatch(batch, row.trailer1id, username)) checkedOut = false;
+            if (row.trailer2id > 0 && !checkoutTrailerInBatch(batch, row.trailer2id, username)) checkedOut = false;
         }
 
         const std::optional<t_report_additional_info> info =
-            queueAdditionalInfo(batch, reportAdditionalInfo, inspectionid, username);
+            checkedOut ? queueAdditionalInfo(batch, reportAdditionalInfo, inspectionid, username) : std::nullopt;
 
         // The odometer-jump message of the readings just written.
         if ((changeodometer || changehours) && unit) {
@@ -687,6 +690,7 @@ std::string NewInspectionReport1(inspection_report& insreport, std::vector<inspe
         for (size_t i = 0; i < items.size() && i < inspection_objects.size(); ++i) inspection_objects[i] = items[i];
         if (info && reportAdditionalInfo) *reportAdditionalInfo = *info;
         if (AppTool::LocalNetConnectionStatus()) ReportUnitReadings(row.vehicleid, row.odometer, row.hour, "NewInspectionReport1");
+        if (!checkedOut) return kSaveFalse;
         return major ? kSaveMajor : kSaveTrue;
     } catch (const std::exception& e) {
         FileTool::FileLog(std::string("NewInspectionReport1: the report was not saved: ") + e.what(), LogLevel::Error);

@@ -476,9 +476,10 @@ bool updateVehicleStatus(int status, const std::string& driver, const std::strin
         std::string historySql = checkIn.GetInsertPartSql(historyParameters, kCheckInRowColumns);
         batch.add(std::move(historySql), std::move(historyParameters));
 
-        // The message describes the change this check-in makes (the new status after the kept
-        // prev_status), not the unit's previous status write.
-        queueStatusMessage(batch, statusMessageRow(unit->vehicleid, name, status, unit->prev_status, edit_by, now, ""));
+        // Built from the row as stored before this check-in's statements run: it tells of the
+        // unit's previous status write, with that write's sender and time.
+        queueStatusMessage(batch, statusMessageRow(unit->vehicleid, name, unit->status, unit->prev_status,
+                                                   unit->edit_by, unit->edit_dt, ""));
     }
     if (!ids->ok) return false;
     if (!updateDataToSqliteDB(batch.sql, "qor70", batch.params)) return false;

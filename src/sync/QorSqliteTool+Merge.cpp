@@ -284,6 +284,12 @@ std::shared_ptr<const MergeOutcome> beginMerge(JsonMerge merge, std::string text
     return job->outcome;
 }
 
+bool mergeNow(JsonMerge merge, const std::string& text, const std::string& callMethod,
+              const std::vector<std::string>& ignores) {
+    VI_ASSERT_MAIN_THREAD();
+    return mergeHere(merge, text, callMethod, ignores);
+}
+
 bool mergeRows(bool empty, const std::string& callMethod, const std::vector<std::string>& ignores,
                const VeskCallBack::CallBackByOneObj& preRefreshProgress,
                const VeskCallBack::CallBackByTwoObj& refreshProgress, const RowsMerge& merge) {

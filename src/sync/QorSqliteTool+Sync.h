@@ -151,6 +151,10 @@ namespace merge_detail {
 using JsonMerge = RowMergeResult (*)(SqliteHelper&, std::string_view, const RowMergeOptions&);
 std::shared_ptr<const MergeOutcome> beginMerge(JsonMerge merge, std::string text, std::string callMethod,
                                                std::vector<std::string> ignores);
+// The merge on the calling thread also while a synchronisation runs (then on its connection):
+// its outcome is known on return.
+bool mergeNow(JsonMerge merge, const std::string& text, const std::string& callMethod,
+              const std::vector<std::string>& ignores);
 using RowsMerge = std::function<RowMergeResult(SqliteHelper&, const RowMergeOptions&)>;
 bool mergeRows(bool empty, const std::string& callMethod, const std::vector<std::string>& ignores,
                const VeskCallBack::CallBackByOneObj& preRefreshProgress,

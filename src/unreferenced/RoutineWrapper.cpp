@@ -66,23 +66,32 @@ platform::Routine RoutineWrapper::ExeDelayS(float sec, std::function<void()> ev)
     ev();
 }
 
+RoutineWrapper* RoutineWrapper::shared(const char* caller) {
+    if (RoutineWrapper* set = _inst.get()) return set;
+    platform::engineLog(platform::LogType::Error,
+                        std::string("RoutineWrapper.") + caller + ": no shared instance (Inst or Init sets it); nothing started");
+    return nullptr;
+}
+
 platform::RoutineHandle RoutineWrapper::EXES(float sec, std::function<void()> ev) {
-    RoutineWrapper& shared = Inst();
-    return shared.startRoutine(shared.ExeDelayS(sec, std::move(ev)));
+    RoutineWrapper* set = shared("EXES");
+    return set ? set->startRoutine(set->ExeDelayS(sec, std::move(ev))) : platform::RoutineHandle();
 }
 
 platform::RoutineHandle RoutineWrapper::EXEF(int frames, std::function<void()> ev) {
-    RoutineWrapper& shared = Inst();
-    return shared.startRoutine(shared.ExeDelay(frames, std::move(ev)));
+    RoutineWrapper* set = shared("EXEF");
+    return set ? set->startRoutine(set->ExeDelay(frames, std::move(ev))) : platform::RoutineHandle();
 }
 
 platform::RoutineHandle RoutineWrapper::EXEE(const std::function<platform::Routine()>& ien) {
-    return Inst().startRoutine(ien());
+    RoutineWrapper* set = shared("EXEE");
+    return set ? set->startRoutine(ien()) : platform::RoutineHandle();
 }
 
 platform::RoutineHandle RoutineWrapper::EXEE(const std::function<platform::Routine(std::vector<Value>)>& ien,
                                              std::vector<Value> p) {
-    return Inst().startRoutine(ien(std::move(p)));
+    RoutineWrapper* set = shared("EXEE");
+    return set ? set->startRoutine(ien(std::move(p))) : platform::RoutineHandle();
 }
 
 platform::RoutineHandle RoutineWrapper::callRoutine(const platform::reflection::TypeInfo& t, const std::string& FuncName,

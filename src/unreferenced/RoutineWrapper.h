@@ -57,6 +57,8 @@ public:
     // Runs ev after sec seconds of the engine's timed wait.
     platform::Routine ExeDelayS(float sec, std::function<void()> ev);
 
+    // The four starters run on the shared instance that Inst or Init has set and never make
+    // one: without it they log an error and start nothing.
     static platform::RoutineHandle EXES(float sec, std::function<void()> ev);
     static platform::RoutineHandle EXEF(int frames, std::function<void()> ev);
     static platform::RoutineHandle EXEE(const std::function<platform::Routine()>& ien);
@@ -83,6 +85,8 @@ protected:
     void fixedTick() override;
 
 private:
+    // The shared instance when one is set and alive; otherwise logs that caller found none.
+    static RoutineWrapper* shared(const char* caller);
     using Starter = std::function<platform::RoutineHandle(platform::Routine)>;
     static platform::RoutineHandle callRoutine(const platform::reflection::TypeInfo& t, const std::string& FuncName,
                                                const Value& inst, const std::optional<std::vector<Value>>& p,

@@ -188,15 +188,20 @@ void DatePicker::_dateSelectCallback(const DateItemInfo& info) {
 
 void DatePicker::_yearChange(int year) {
     Year = year;
-    // The selection follows the shown month, so what is highlighted is what select returns.
-    _dateSelectCallback(DateItemInfo(Year, Month, std::min(Day, AppTool::DaysCount(Year, Month))));
+    keepDayInMonth();
     runGrid(true);
 }
 
 void DatePicker::_monthChange(int month) {
     Month = month;
-    _dateSelectCallback(DateItemInfo(Year, Month, std::min(Day, AppTool::DaysCount(Year, Month))));
+    keepDayInMonth();
     runGrid(true);
+}
+
+void DatePicker::keepDayInMonth() {
+    // Only a day beyond the new month's length moves the selection (to the month's last day).
+    const int days = AppTool::DaysCount(Year, Month);
+    if (Day > days) _dateSelectCallback(DateItemInfo(Year, Month, days));
 }
 
 void DatePicker::_nowSelect() {

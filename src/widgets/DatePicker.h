@@ -76,6 +76,7 @@ protected:
 
 private:
     void runGrid(bool rebuild);
+    void keepDayInMonth();
     platform::Routine gridRoutine(bool rebuild);
     void _updateDates();
     void __upDateItem(const DateItemInfo& info, int row, int column);

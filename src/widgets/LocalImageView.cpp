@@ -1,5 +1,6 @@
 #include "widgets/LocalImageView.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "host/Picture.h"
 #include "host/TextureTool.h"
 #include "host/VeskTrigger.h"
+#include "platform/EngineLog.h"
+#include "platform/FileBrowser.h"
 #include "platform/GalleryPicker.h"
 #include "platform/MainThread.h"
 #include "platform/Templates.h"
@@ -20,6 +23,9 @@ using platform::ui::EventData;
 using VarnuEnum::ActionEventType;
 
 namespace {
+
+// The select button of the file browser.
+constexpr std::string_view kFileBrowseSelectText = "Select";
 
 void setActive(Node* node, bool on) {
     if (node) node->setActive(on);
@@ -98,6 +104,32 @@ void LocalImageView::TakePhoto() {
                                             if (self) self->picked(paths);
                                         });
 }
+
+platform::Routine LocalImageView::ShowLoadDialogCoroutine() {
+    auto answer = std::make_shared<std::optional<std::string>>();
+    platform::fileBrowser().browseFile(std::string(ConstVar::GalleryPickTitle), std::string(kFileBrowseSelectText),
+                                         [answer](const std::string& paths) { *answer = paths; });
+    const auto answered = [answer] { return answer->has_value(); };
+    co_await platform::until(answered);
+    if (answer->value().empty()) co_return;
+    for (const std::string& path : StringUtil::Split(answer->value(), ','))
+        platform::engineLog(platform::LogType::Log, path);
+}
+
+void LocalImageView::InitReadTexture(const platform::ui::Rect& rect) {
+    const bool sized = rect.width >= 1 && rect.height >= 1 && rect.width < 1e9f && rect.height < 1e9f;
+    const int width = sized ? static_cast<int>(rect.width) : 0, height = sized ? static_cast<int>(rect.height) : 0;
+    if (!sized || !PictureCodec::WithinBudget(width, height, 3)) {
+        FileTool::FileLog("gallery: no scratch picture of " + std::to_string(rect.width) + " x " +
+                              std::to_string(rect.height),
+                          VarnuEnum::LogLevel::Warn);
+        return;
+    }
+    // A resize keeps no pixels, so both cases make the picture anew.
+    _readTexture = std::make_unique<Picture>(width, height, Picture::Format::RGB24);
+}
+
+void LocalImageView::ReleaseTemporary() { _readTexture.reset(); }
 
 void LocalImageView::picked(const std::string& paths) {
     if (paths.empty()) return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/VeskCallBack.h"
+#include "host/Picture.h"
 #include "host/SubPanel.h"
 #include "platform/Routine.h"
 #include "platform/ui/Graphic.h"
@@ -27,11 +28,21 @@ public:
     bool _isBase64 = false;
     // The picked picture; null when none is pending.
     std::shared_ptr<platform::ui::Texture> _tempImageTexture2D;
+    // A scratch picture (24-bit colour) of InitReadTexture; null when none.
+    std::unique_ptr<Picture> _readTexture;
 
     void Show(VeskCallBack::CallBackByTwoObj cameraApplyPhoto, bool isBase64);
     void Hide(bool userAnimation, VeskCallBack::CallBackFunction hideEnded);
     // Opens the gallery picker; its answer arrives later on the main thread.
     void TakePhoto();
+    // Opens a file browser for one file ("Select Images", button "Select"), waits for it and,
+    // when a file was chosen, only logs the chosen paths: it loads no picture. Nothing starts it.
+    platform::Routine ShowLoadDialogCoroutine();
+    // Makes the scratch picture the rectangle's size (new, or resized when it exists); a size
+    // below 1 or beyond the picture budget is logged and changes nothing. Nothing calls it.
+    void InitReadTexture(const platform::ui::Rect& rect);
+    // Drops the scratch picture. Nothing calls it.
+    void ReleaseTemporary();
 
     static void RegisterComponents();
 

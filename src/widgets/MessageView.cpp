@@ -10,15 +10,15 @@
 
 using platform::Node;
 
-int MessageView::AutoShowTime(const std::string& message) {
+int ToastBox::AutoShowTime(const std::string& message) {
     const auto length = static_cast<int>(platform::ui::utf16Length(message));
     if (length <= 10) return 20;
     return std::min(80, 20 + 10 * ((length - 10) / 10));
 }
 
-void MessageView::awake() {
+void ToastBox::awake() {
     node().setName(std::string(ConstVar::ViewNameMessageView));
-    const platform::Weak<MessageView> toast(this);
+    const platform::Weak<ToastBox> toast(this);
     VeskTrigger::BindEvent(RootRectTransform, VarnuEnum::ActionEventType::OnClick,
                            [toast](Node*, platform::ui::EventData&) {
                                if (toast) toast->node().setActive(false);
@@ -27,24 +27,30 @@ void MessageView::awake() {
 
 void MessageView::BindMessage(const std::string& message, bool autoTime, int showTime,
                               VeskCallBack::CallBackFunction callback) {
+    _callback = std::move(callback);
+    showNotice(message, autoTime, showTime);
+}
+
+void MessageView1::BindMessage(const std::string& message, bool autoTime, int showTime) {
+    showNotice(message, autoTime, showTime);
+}
+
+void ToastBox::showNotice(const std::string& message, bool autoTime, int showTime) {
     if (MessageText) MessageText->setText(message);
     _isRelayout = true;
-    _callback = std::move(callback);
     node().setActive(true);
     // A notice that replaces a showing one starts its relayout afresh.
     relayout_.stop();
     relayout_ = startRoutine(relayout(message, autoTime, showTime));
 }
 
-void MessageView::CloseMessage() {
+void ToastBox::CloseMessage() {
     _showtime = 0;
     node().setActive(false);
 }
 
-platform::Routine MessageView::relayout(std::string message, bool autoTime, int showTime) {
-    co_await platform::endOfFrame();
-    co_await platform::nextFixedTick();
-    // Provisional: 10 in from the parent's sides, the text 10 inside the box.
+void ToastBox::provisionalLayout() {
+    // 10 in from the parent's sides, the text 10 inside the box.
     if (RootRectTransform) {
         RootRectTransform->rectTransform().setOffsetMin({10, 0});
         RootRectTransform->rectTransform().setOffsetMax({-10, 0});
@@ -54,6 +60,21 @@ platform::Routine MessageView::relayout(std::string message, bool autoTime, int 
         TextRectTransform->rectTransform().setOffsetMax({-10, -10});
     }
     if (RootRectTransform) platform::ui::rebuildLayoutNow(*RootRectTransform);
+}
+
+void MessageView1::provisionalLayout() {
+    // The box 20 above the parent's top edge, shifted 10 right; the text's offsets stay.
+    if (RootRectTransform) {
+        RootRectTransform->rectTransform().setOffsetMin({10, -20});
+        RootRectTransform->rectTransform().setOffsetMax({10, -20});
+    }
+    if (TextRectTransform) platform::ui::rebuildLayoutNow(*TextRectTransform);
+}
+
+platform::Routine ToastBox::relayout(std::string message, bool autoTime, int showTime) {
+    co_await platform::endOfFrame();
+    co_await platform::nextFixedTick();
+    provisionalLayout();
 
     co_await platform::endOfFrame();
     co_await platform::nextFixedTick();
@@ -68,10 +89,10 @@ platform::Routine MessageView::relayout(std::string message, bool autoTime, int 
     _isRelayout = false;
 }
 
-void MessageView::sizeToText(const std::string& message, bool autoTime, int showTime) {
+void ToastBox::sizeToText(const std::string& message, bool autoTime, int showTime) {
     if (RootRectTransform && MessageText) {
         auto& box = RootRectTransform->rectTransform();
-        const float w = MessageText->preferredWidth();
+        const float w = MessageText->preferredWidth() + extraTextWidth();
         const float h = MessageText->preferredHeight();
         const Node* parent = RootRectTransform->parent();
         const float H = parent ? parent->rectTransform().height() : box.height();
@@ -92,7 +113,7 @@ void MessageView::sizeToText(const std::string& message, bool autoTime, int show
     _showtime = autoTime ? AutoShowTime(message) : showTime;
 }
 
-void MessageView::fixedTick() {
+void ToastBox::fixedTick() {
     if (_isRelayout) return;
     if (_showtime >= 0) {
         --_showtime;

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/ui/Geometry.h"
 #include "platform/ui/InputField.h"
 
@@ -8,6 +10,9 @@ class VeskInputField : public platform::ui::InputField {
 public:
     platform::ui::Color SelectColor{1, 0.5f, 0, 1};
     platform::ui::Color NormalColor{1, 0.5f, 0, 0};
+    // A remembered earlier value, kept by whoever fills the field (the report editor keeps the
+    // stored odometer and hours here); the field itself never reads it.
+    std::string oldValue;
 
 protected:
     void awake() override;

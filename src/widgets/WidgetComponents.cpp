@@ -70,9 +70,13 @@ void RegisterWidgetComponents() {
         .field("CacelBtn", &MessageBox::CacelBtn)
         .field("CacelBtn1", &MessageBox::CacelBtn1);
     platform::registerComponent<MessageView>("MessageView")
-        .field("RootRectTransform", &MessageView::RootRectTransform)
-        .field("TextRectTransform", &MessageView::TextRectTransform)
-        .field("MessageText", &MessageView::MessageText);
+        .field<platform::Node*>("RootRectTransform", &MessageView::RootRectTransform)
+        .field<platform::Node*>("TextRectTransform", &MessageView::TextRectTransform)
+        .field<platform::ui::Text*>("MessageText", &MessageView::MessageText);
+    platform::registerComponent<MessageView1>("MessageView1")
+        .field<platform::Node*>("RootRectTransform", &MessageView1::RootRectTransform)
+        .field<platform::Node*>("TextRectTransform", &MessageView1::TextRectTransform)
+        .field<platform::ui::Text*>("MessageText", &MessageView1::MessageText);
     platform::registerComponent<ProcessBar>("ProcessBar")
         .field("ProcessSlider", &ProcessBar::ProcessSlider)
         .field("Processtext", &ProcessBar::Processtext)

@@ -7,7 +7,11 @@
 #include "platform/Templates.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDriver.h"
+#include "scenes/report_editor/SceneEditInspectionReport.h"
 #include "widgets/PhotosTestSupport.h"
+
+// The report editor declares a member of the picker's type, which it leaves unset.
+static_assert(std::is_same_v<decltype(SceneEditInspectionReport::SelectSubCodeDialog), SubCodeDialog*>);
 
 namespace {
 

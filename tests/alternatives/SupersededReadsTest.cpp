@@ -139,7 +139,7 @@ TEST_F(SupersededReadsTest, SmallReadsAndProbes) {
     EXPECT_EQ(static_cast<int>(Q::getUsers1().size()), countRows("t_user", "delete_dt is null"));
 }
 
-TEST_F(SupersededReadsTest, SafetyIncidentsKeepTheirCreationAndAccidentDeletesGoUp) {
+TEST_F(SupersededReadsTest, ASafetyIncidentsUpdateStampsBothTimesAndAccidentDeletesGoUp) {
     exec("delete from driver_saftyincident");
     exec("insert into driver_saftyincident (id, notes, vehicleid, create_dt) values (41, 'older', 101, '2020-01-01 "
          "00:00:00')");
@@ -147,10 +147,11 @@ TEST_F(SupersededReadsTest, SafetyIncidentsKeepTheirCreationAndAccidentDeletesGo
     EXPECT_EQ(value("select notes from driver_saftyincident where id = 42"), "it's \"icy\"");
     EXPECT_EQ(value("select typeof(lat) || ',' || typeof(lng) from driver_saftyincident where id = 42"), "real,real");
     EXPECT_NE(value("select ifnull(qorguid, '') from driver_saftyincident where id = 42"), "");
-    const std::string created = value("select create_dt from driver_saftyincident where id = 41");
-
     ASSERT_TRUE(Q::UpdateSafetyIncident(41, 3, "changed", 1.5, 2.5, "driver1", "driver2", "101"));
-    EXPECT_EQ(value("select create_dt from driver_saftyincident where id = 41"), created);
+    // The creation time is overwritten with the time of the change.
+    EXPECT_EQ(value("select (create_dt = edit_dt) || ',' || (create_dt > '2020-01-01 00:00:00') from "
+                    "driver_saftyincident where id = 41"),
+              "1,1");
     EXPECT_EQ(value("select edit_by || '|' || notes from driver_saftyincident where id = 41"), "driver2|changed");
     EXPECT_TRUE(Q::UpdateSafetyIncident(999, 3, "nobody", 0, 0, "x", "x", "101"));
 

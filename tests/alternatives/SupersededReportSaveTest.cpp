@@ -323,5 +323,27 @@ TEST_F(SupersededReportSaveTest, TheItemAndNotesSaveKeepsDeletedRowsDeleted) {
     EXPECT_FALSE(Q::SaveInspectionObjectandNotes("no-such-report", items, {}));
 }
 
+TEST_F(SupersededReportSaveTest, ACreatorWithoutAUserRowDoesNotStopTheItemAndNotesSave) {
+    inspection_report report = newReport();
+    Save s;
+    s.items = {item(1)};
+    ASSERT_EQ(save(report, s), "true");
+    const std::string id = *report.inspectionid;
+    ASSERT_EQ(countRows("t_user", "lower(faccount)='visitor'"), 0);
+
+    // An item and its note made by an account this phone has no user row for.
+    inspection_object made = item(2, 1);
+    made.create_by = "visitor";
+    inspection_notes said = note(2, "Seen by the visitor");
+    said.create_by = "visitor";
+    EXPECT_TRUE(Q::SaveInspectionObjectandNotes(id, {item(1), made}, {said}));
+    const std::string itemId =
+        field("inspection_object", "inspectionid='" + id + "' and itemid=2 and delete_dt is null", "inspobjectid");
+    EXPECT_NE(itemId, "NULL");
+    EXPECT_EQ(field("inspection_notes", "notes='Seen by the visitor'", "inspobjectid || '|' || create_by"),
+              itemId + "|visitor");
+    EXPECT_NE(field("inspection_notes", "notes='Seen by the visitor'", "id"), "NULL");
+}
+
 }  // namespace
 }  // namespace operations_test

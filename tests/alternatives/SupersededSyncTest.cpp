@@ -81,6 +81,30 @@ TEST_F(SupersededSyncTest, OneTableDownloadMergesAndDatesOnlyAGoodMergeOfAKnownT
     }
 }
 
+TEST_F(SupersededSyncTest, WhileASynchronisationRunsTheMergeIsDoneBeforeThePickDateIsWritten) {
+    // These routines merge on the main thread also while the live engine runs: the answer and
+    // the pick date follow the merge's outcome, never a merge still on its way on a worker.
+    QorVar::isAsyncing = true;
+    Q::GetHelper()->CloseConnection();  // a shared connection an earlier test left open
+    server().faults().script("getsynchrodata2", fleet::Fault::body("[{\"id\": "));
+    EXPECT_EQ(downloadOne("category"), 2);
+    EXPECT_EQ(pickDate("category"), "<none>");
+    server().faults().script("getsynchrodata2", fleet::Fault::body(trailerRows("9502", "TR-SYNC")));
+    auto result = std::make_shared<std::optional<int>>();
+    auto rowsAtAnswer = std::make_shared<int>(-1);
+    const VeskCallBack::CallBackByOneObj done = [this, result, rowsAtAnswer](std::any value) {
+        *rowsAtAnswer = countRows("trailer", "name = 'TR-SYNC'");
+        *result = std::any_cast<int>(value);
+    };
+    host().startRoutine(Q::goDownloadTableData(QorApi::downloadDataUrl2, "trailer", done));
+    ASSERT_TRUE(runUntil([result] { return result->has_value(); }));
+    EXPECT_EQ(*result, std::optional<int>(0));
+    EXPECT_EQ(*rowsAtAnswer, 1);
+    EXPECT_NE(pickDate("trailer"), "<none>");
+    Q::GetHelper()->CloseConnection();
+    QorVar::isAsyncing = false;
+}
+
 TEST_F(SupersededSyncTest, AStoredPickDateThatDoesNotReadAsksForTheWholeTable) {
     exec("insert into t_download_table (tablename, pickdate) values ('trailer', 'not a date')");
     exec("delete from trailer");

@@ -58,6 +58,37 @@ TEST(ModelUtilitiesTest, ReverserSortsByANamedPropertyWithoutRegardToCase) {
     EXPECT_EQ(Reverser<demo_checkout>("nosuch").Compare(a, b), 0);
 }
 
+TEST(ModelUtilitiesTest, AReverserByClassNameReadsThatClassesProperty) {
+    std::vector<demo_checkoutEx> rows(3);
+    rows[0].notes = "gamma";
+    rows[0].vehiclename = "T-1";
+    rows[1].notes = "alpha";
+    rows[1].vehiclename = "T-3";
+    rows[2].notes = "Beta";
+    rows[2].vehiclename = "T-2";
+    const auto notes = [&rows] {
+        std::vector<std::string> order;
+        for (const auto& r : rows) order.push_back(r.notes.value_or("(none)"));
+        return order;
+    };
+    // The base class by its name, then the row's own class.
+    std::sort(rows.begin(), rows.end(), Reverser<demo_checkoutEx>("demo_checkout", "notes", ReverserInfo::Direction::ASC));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"alpha", "Beta", "gamma"}));
+    const Reverser<demo_checkoutEx> byUnit("demo_checkoutEx", "vehiclename", ReverserInfo::Direction::DESC);
+    EXPECT_EQ(&byUnit.type(), &ModelInfo::of<demo_checkoutEx>());
+    std::sort(rows.begin(), rows.end(), byUnit);
+    EXPECT_EQ(notes(), (std::vector<std::string>{"alpha", "Beta", "gamma"}));
+    // The base class has no such property: every row compares equal.
+    EXPECT_EQ(Reverser<demo_checkoutEx>("demo_checkout", "vehiclename", ReverserInfo::Direction::ASC).Compare(rows[0], rows[1]), 0);
+    // A name that is no class of the row's: a plain error with the lookup's message.
+    try {
+        Reverser<demo_checkoutEx>("no_such_class", "notes", ReverserInfo::Direction::ASC);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("no_such_class"), std::string::npos);
+    }
+}
+
 TEST(ModelUtilitiesTest, SerializationWrappers) {
     Serialization<std::string, int> map;
     map.keys = {"a", "b", "c"};

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "HostTestSupport.h"
 #include "host/UiTool.h"
+#include "host/UiTool+Scene.h"
+#include "platform/Application.h"
 
 using namespace platform;
 using namespace host_testing;
@@ -187,6 +191,47 @@ TEST(UiToolShowHideTest, ScaleHidesKeepTheNodeActive) {
     EXPECT_TRUE(n.activeSelf());
     UiTool::Show(static_cast<Node*>(nullptr));
     UiTool::Hide(static_cast<Node*>(nullptr));
+}
+
+TEST(UiToolSceneTest, TheTextWidthSumsTheAdvancesOfTheThreeDText) {
+    Engine engine;
+    Node& label = createNode("Label");
+    EXPECT_EQ(UiTool::GetTextWidth(&label), 0);  // no 3-D text
+    EXPECT_EQ(UiTool::GetTextWidth(nullptr), 0);
+    auto& mesh = label.addComponent<TextMesh>();
+    mesh.text = "T-10\u5361";  // four narrow characters and one wide one
+    mesh.fontSize = 20;
+    // The headless metric: half the size for a narrow character, the whole size for a wide one.
+    EXPECT_FLOAT_EQ(UiTool::GetTextWidth(&label), 4 * 10 + 20);
+    mesh.fontSize = 40;
+    EXPECT_FLOAT_EQ(UiTool::GetTextWidth(&label), 4 * 20 + 40);
+}
+
+TEST(UiToolSceneTest, TheRayGoesFromTheCameraThroughTheScreenPoint) {
+    Engine engine;
+    screen().setSize(1080, 1920);
+    // The app has no 3-D camera: no ray without one.
+    EXPECT_FALSE(UiTool::GetRay({540, 960}).has_value());
+
+    Node& eye = createNode("Camera");
+    auto& camera = eye.addComponent<SceneCamera>();
+    camera.position = {1, 2, 3};
+    camera.fieldOfView = 90;
+    const auto centre = UiTool::GetRay({540, 960}, &camera);
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(centre->origin, (Vec3{1, 2, 3}));
+    EXPECT_NEAR(centre->direction.z, 1, 1e-5);
+    // The top edge's middle lies 45 degrees up; the bottom-left corner down, left and ahead.
+    const auto top = UiTool::GetRay({540, 1920}, &camera);
+    EXPECT_NEAR(top->direction.y, std::sqrt(0.5f), 1e-5);
+    EXPECT_NEAR(top->direction.z, std::sqrt(0.5f), 1e-5);
+    const auto corner = UiTool::GetRay({0, 0}, &camera);
+    EXPECT_LT(corner->direction.x, 0);
+    EXPECT_LT(corner->direction.y, 0);
+    EXPECT_GT(corner->direction.z, 0);
+    // Turned half round about y, the camera looks along -z.
+    eye.addComponent<LocalRotation>().setEulerAngles({0, 180, 0});
+    EXPECT_NEAR(UiTool::GetRay({540, 960}, &camera)->direction.z, -1, 1e-5);
 }
 
 }  // namespace

@@ -356,12 +356,52 @@ TEST_F(ReportSaveTest, AFailingWriteRollsTheWholeSaveBack) {
 TEST_F(ReportSaveTest, AnUnknownIdOrAnAccountWithoutAUserRowSavesNothing) {
     const auto before = snapshotAll();
     inspection_report report = newReport();
+    // An id without a row has nothing to write and nothing failed: the answer follows ismajor.
     report.inspectionid = "29999999999";
-    std::vector<inspection_object> items = {item(2, 1)};
-    EXPECT_EQ(save(report, items, {}), "false");
+    std::vector<inspection_object> items = {item(1, 1, kMajorChecked), item(2, 1)};
+    Save s;
+    s.status = 2;
+    s.changeodometer = true;
+    s.notes = {note(1, "Pushrod out of adjustment")};
+    EXPECT_EQ(save(report, items, s), "true");
+    s.ismajor = true;
+    EXPECT_EQ(save(report, items, s), "major");
+    EXPECT_EQ(snapshotAll(), before);
     report.inspectionid = "";
     EXPECT_EQ(save(report, items, {}, "nobody"), "false");
     EXPECT_EQ(snapshotAll(), before);
+}
+
+TEST_F(ReportSaveTest, ACompletionWhoseTrailerWasDeletedStoresTheReportAndAnswersFalse) {
+    // Trailer 201 was chosen in the editor and deleted by a synchronisation before the save.
+    exec("update vehicle set delete_dt='2024-03-20 09:00:00' where vehicleid=201");
+    t_report_additional_info info;
+    info.qorguid = "info-guid";
+    info.info = "{}";
+    info.local_status = 1;
+    inspection_report report = newReport();
+    report.status = 2;
+    report.trailer1id = 201;
+    report.tractorlic1 = "TRL-7501";
+    std::vector<inspection_object> items = {item(2, 1), item(3, 1)};
+    Save s;
+    s.status = 2;
+    s.info = &info;
+    EXPECT_EQ(save(report, items, s), "false");
+
+    // The report and its items are stored; only the check-out (and what follows it) is not.
+    ASSERT_FALSE(report.inspectionid.value_or("").empty());
+    const std::string id = *report.inspectionid;
+    EXPECT_EQ(reportField(id, "status || '|' || trailer1id || '|' || local_status"), "2|201|1");
+    EXPECT_EQ(countRows("inspection_object", "inspectionid='" + id + "' and delete_dt is null"), 2);
+    EXPECT_EQ(countRows("checkout", "local_status=1"), 0);
+    EXPECT_EQ(countRows("t_report_additional_info", "qorguid='info-guid'"), 0);
+
+    // Saved again once the trailer is removed from the report, the completion goes through.
+    report.trailer1id = std::nullopt;
+    report.change_his = "";
+    EXPECT_EQ(save(report, items, s), "true");
+    EXPECT_EQ(countRows("t_report_additional_info", "qorguid='info-guid'"), 1);
 }
 
 TEST_F(ReportSaveTest, ThreeHundredItemsOfOneSaveGetDistinctIds) {

@@ -93,13 +93,13 @@ TEST_F(VehicleCheckInTest, HandsBackThreeUnitsInOneTransactionAndReportsEachRead
     EXPECT_LT(std::stoll(ids[1]), std::stoll(ids[2]));
     for (const auto& id : ids) EXPECT_EQ(id.substr(0, 5), "20011") << id;
 
-    // The status message tells of the change being made: 101 becomes available after out of
-    // service, sent by the driver now. 102 and 104 were available before their trip: none.
+    // The status message is built from the row as stored before the check-in: 101 was taken
+    // out while out of service (status 1 after 2), so it reads "In Service" again, with the
+    // sender and time of that stored row. 102 and 104 were taken from available: none.
     EXPECT_EQ(column("select ftitle || '|' || fcontent || '|' || fsender || '|' || ftimestamp || '|' || "
                      "other_param || '|' || frecipient || '|' || local_status from trigger_message where fmsgtype=3"),
-              (std::vector<std::string>{"Unit T-101 status changed to Available |Unit T-101 status changed to "
-                                        "Available |driver1|" +
-                                        now + "||" + "|1"}));
+              (std::vector<std::string>{"Unit T-101 status changed to In Service |Unit T-101 status changed to "
+                                        "In Service |mechanic1|2024-03-19 08:00:00|||1"}));
 
     // Nothing goes out in the frame of the call; then one report per unit with its readings.
     EXPECT_TRUE(readingPosts().empty());

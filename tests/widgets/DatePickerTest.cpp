@@ -117,6 +117,39 @@ TEST_F(DatePickerTest, TheThirtyFirstMovesToTheLastDayOfAShorterMonth) {
     EXPECT_EQ(results.back(), "2024-04-30 10:00:00");
 }
 
+TEST_F(DatePickerTest, AMonthOrYearChangeMovesTheDayOnlyWhenTheNewMonthIsShorter) {
+    DatePicker& p = make("FromDatePicker", 0);
+    // 31 January -> February of a leap year: the 29th.
+    openOn(p, "2024-01-31 10:00:00");
+    ui.pick(p.MonthSelectComponent->MonthDropdown->node(), "February");
+    step.frames(3);
+    EXPECT_EQ(p.Day, 29);
+    EXPECT_TRUE(p.DatesContainer->node().find("date_2024_02_29/BackColor")->activeSelf());
+    // 29 February -> 2023 by the year stepper: the 28th.
+    ui.tap(*p.YearSelectComponent->BtnDown);
+    step.frames(3);
+    EXPECT_EQ(p.Year, 2023);
+    EXPECT_EQ(p.Day, 28);
+    ui.tap(*p.BtnSelect);
+    EXPECT_EQ(results.back(), "2023-02-28 10:00:00");
+
+    // The 15th fits every month: the day stays and the selected cell is not moved to the new
+    // month, which shows no highlight; select gives the 15th of the shown month.
+    openOn(p, "2024-03-15 10:00:00");
+    ui.pick(p.MonthSelectComponent->MonthDropdown->node(), "April");
+    step.frames(3);
+    EXPECT_EQ(p.Month, 4);
+    EXPECT_EQ(p.Day, 15);
+    EXPECT_EQ(p._selectDateItemInfo, DateItemInfo(2024, 3, 15));
+    EXPECT_FALSE(p.DatesContainer->node().find("date_2024_04_15/BackColor")->activeSelf());
+    ui.tap(*p.YearSelectComponent->BtnUp);
+    step.frames(3);
+    EXPECT_EQ(p.Day, 15);
+    EXPECT_EQ(p._selectDateItemInfo, DateItemInfo(2024, 3, 15));
+    ui.tap(*p.BtnSelect);
+    EXPECT_EQ(results.back(), "2025-04-15 10:00:00");
+}
+
 TEST_F(DatePickerTest, AnUnreadableTextOpensOnNow) {
     DatePicker& p = make("FromDatePicker", 0);
     openOn(p, "not a date");

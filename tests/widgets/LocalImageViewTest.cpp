@@ -2,7 +2,11 @@
 // stored by the opening that showed it.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "PhotosTestSupport.h"
+#include "platform/EngineTestSupport.h"
+#include "platform/FileBrowser.h"
 #include "data/Base64.h"
 #include "platform/ui/UiDriver.h"
 #include "widgets/PhotoFiles.h"
@@ -169,4 +173,64 @@ TEST_F(LocalImageViewTest, UnwritablePictureToastsAndCallsNothingBack) {
     accept();
     EXPECT_TRUE(PhotosProbeScene::accepted.empty());
     EXPECT_EQ(probeToast(), "The photo could not be saved.");
+}
+
+// A file browser that answers each browse with the next scripted answer, through the queue.
+class ScriptedFileBrowser final : public platform::FileBrowser {
+public:
+    std::deque<std::string> answers;
+    std::vector<std::pair<std::string, std::string>> requests;  // title, select text
+    void browseFile(const std::string& title, const std::string& selectText,
+                    std::function<void(const std::string&)> answered) override {
+        requests.emplace_back(title, selectText);
+        std::string answer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        platform::dispatchToMainThread([answered, answer] { answered(answer); });
+    }
+};
+
+TEST_F(LocalImageViewTest, TheFileBrowserOnlyLogsWhatWasChosen) {
+    auto browser = std::make_shared<ScriptedFileBrowser>();
+    browser->answers = {"/media/one.png,/media/two.png", ""};
+    platform::installFileBrowser(browser);
+    open();  // the panel shown, its own pick cancelled
+    const std::size_t picks = fake_->gallery->requests.size();
+    testing_support::LogCapture log;
+    ASSERT_FALSE(gallery().startRoutine(gallery().ShowLoadDialogCoroutine()).refused());
+    settle();
+    ASSERT_EQ(browser->requests.size(), 1u);
+    EXPECT_EQ(browser->requests[0], (std::pair<std::string, std::string>{"Select Images", "Select"}));
+    EXPECT_TRUE(log.contains("/media/one.png"));
+    EXPECT_TRUE(log.contains("/media/two.png"));
+    EXPECT_EQ(gallery()._tempImageTexture2D, nullptr) << "no picture is loaded";
+    EXPECT_EQ(fake_->gallery->requests.size(), picks) << "the gallery picker is not asked";
+    EXPECT_EQ(gallery().runningRoutineCount(), 0u);
+    // Cancelled: nothing logged, the routine ends.
+    const std::size_t logged = log.messages.size();
+    gallery().startRoutine(gallery().ShowLoadDialogCoroutine());
+    settle();
+    EXPECT_EQ(log.messages.size(), logged);
+    EXPECT_EQ(gallery().runningRoutineCount(), 0u);
+    platform::installFileBrowser(nullptr);
+}
+
+TEST_F(LocalImageViewTest, TheScratchPictureIsMadeResizedAndReleased) {
+    EXPECT_EQ(gallery()._readTexture, nullptr);
+    gallery().InitReadTexture({0, 0, 120, 80});
+    ASSERT_NE(gallery()._readTexture, nullptr);
+    EXPECT_EQ(gallery()._readTexture->width, 120);
+    EXPECT_EQ(gallery()._readTexture->height, 80);
+    EXPECT_EQ(gallery()._readTexture->format, Picture::Format::RGB24);
+    gallery().InitReadTexture({10, 10, 64, 32});
+    EXPECT_EQ(gallery()._readTexture->width, 64);
+    EXPECT_EQ(gallery()._readTexture->height, 32);
+    // A size that cannot be a picture changes nothing.
+    gallery().InitReadTexture({0, 0, -5, 32});
+    EXPECT_EQ(gallery()._readTexture->width, 64);
+    gallery().ReleaseTemporary();
+    EXPECT_EQ(gallery()._readTexture, nullptr);
+    gallery().ReleaseTemporary();
 }

@@ -161,4 +161,72 @@ TEST_F(MessageViewTest, HidingTheToastDuringItsRelayoutStopsIt) {
     EXPECT_EQ(lifeInTicks(), 5);
 }
 
+// The second toast, which nothing opens, on a box built here as the toast's template has it.
+struct MessageView1Test : MessageViewTest {
+    Node* toastRoot = nullptr;
+    MessageView1* toast1 = nullptr;
+
+    void SetUp() override {
+        MessageViewTest::SetUp();
+        toastRoot = &platform::createNode("Toast", root);
+        toastRoot->setActive(false);
+        toastRoot->rectTransform().setAnchors({0, 0}, {1, 1});
+        Node& boxNode = platform::createNode("Box", toastRoot);
+        auto& b = boxNode.rectTransform();
+        b.setAnchors({0, 1}, {1, 1});
+        b.setPivot({0.5f, 1});
+        b.setOffsetMin({10, -120});
+        b.setOffsetMax({-10, 0});
+        boxNode.addComponent<platform::ui::Image>();
+        Node& textNode = platform::createNode("Text", &boxNode);
+        textNode.rectTransform().setAnchors({0, 0}, {1, 1});
+        textNode.rectTransform().setOffsetMin({5, 5});
+        textNode.rectTransform().setOffsetMax({-5, -5});
+        auto& text = textNode.addComponent<platform::ui::Text>();
+        text.setFontSize(36);
+        text.setRaycastTarget(false);
+        toast1 = &toastRoot->addComponent<MessageView1>();
+        toast1->RootRectTransform = &boxNode;
+        toast1->TextRectTransform = &textNode;
+        toast1->MessageText = &text;
+        toastRoot->setActive(true);
+        toastRoot->setActive(false);
+    }
+    bool shown() const { return toastRoot->activeInHierarchy(); }
+};
+
+TEST_F(MessageView1Test, TheSecondToastPlacesItsBoxItsOwnWayAndLivesAsTheFirst) {
+    EXPECT_EQ(toastRoot->name(), "MessageView");
+    Node& boxNode = *toast1->RootRectTransform;
+    toast1->BindMessage("Saved", true, 80);
+    EXPECT_TRUE(shown());
+    // The provisional step: the box 20 above the top edge, 10 to the right; the text left as it was.
+    const Vec2 before = boxNode.rectTransform().offsetMin();
+    for (int i = 0; i < 10 && boxNode.rectTransform().offsetMin() == before; ++i) step.frames(1);
+    EXPECT_EQ(boxNode.rectTransform().offsetMin(), (Vec2{10, -20}));
+    EXPECT_EQ(boxNode.rectTransform().offsetMax(), (Vec2{10, -20}));
+    EXPECT_EQ(toast1->TextRectTransform->rectTransform().offsetMin(), (Vec2{5, 5}));
+    // Sized to the text with 20 more width against the provisional box (the parent's width), so
+    // 20 wider than the text, and centred.
+    while (toast1->_isRelayout) step.frames(1);
+    const auto rect = boxNode.rectTransform().screenRect();
+    EXPECT_NEAR(rect.width, toast1->MessageText->preferredWidth() + 20, 0.5);
+    EXPECT_NEAR(rect.center().x, 500, 0.5);
+    EXPECT_NEAR(rect.center().y, 1000, 0.5);
+    // The same life: 20 ticks for a short text.
+    const int64_t start = engine.time().fixedTicks();
+    while (shown() && engine.time().fixedTicks() - start < 200) step.frames(1);
+    EXPECT_EQ(engine.time().fixedTicks() - start, 20);
+
+    // A tap hides it; CloseMessage too.
+    toast1->BindMessage(std::string(100, 'a'), false, 80);
+    while (toast1->_isRelayout) step.frames(1);
+    ui.tap(boxNode);
+    EXPECT_FALSE(shown());
+    toast1->BindMessage("Again", false, 80);
+    toast1->CloseMessage();
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(toast1->_showtime, 0);
+}
+
 }  // namespace

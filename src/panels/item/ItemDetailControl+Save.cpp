@@ -261,8 +261,8 @@ void ItemDetailControl::tempSaveRepairSubcode() {
             const auto fields = split(entry, '|');
             if (fields.size() > 1 && fields[1] == "1") ++marked;
         }
-    // Repaired exactly when every marked sub-code is.
+    // Repaired exactly when every marked sub-code is. Only the toggle shows it: the item's
+    // CheckR stays as it was.
     const bool allRepaired = marked == repaired;
     if (row->RToggleSelect) row->RToggleSelect->setIsOnWithoutNotify(allRepaired);
-    item.CheckR = allRepaired;
 }

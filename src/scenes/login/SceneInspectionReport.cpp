@@ -246,7 +246,6 @@ void SceneInspectionReport::_requestData(std::optional<int> unitId, const std::s
         scene->reportList = callApi ? callApi->initInspectionReport1(idText(unitId), kPeriod)
                                     : std::vector<inspectionreportEx2>{};
         scene->m_inspectionid = "";
-        scene->m_templateid = -1;
         bool offered = false;
         const std::string account = scene->Account().value_or("");
         if (callApi && !scene->reportList.empty()) {
@@ -260,12 +259,11 @@ void SceneInspectionReport::_requestData(std::optional<int> unitId, const std::s
                 }
                 if (newest) {
                     scene->m_inspectionid = newest->inspectionid.value_or("");
-                    // Without an item row there is no template to join with: -1, never the
-                    // template of a report offered earlier.
+                    // The template of its first item row; without one the template keeps the
+                    // value it had.
                     const std::optional<inspection_object> first =
                         callApi->getReportObjectInfoByInspectionid(scene->m_inspectionid);
-                    scene->m_templateid = first && first->templateid ? std::optional<int>(*first->templateid)
-                                                                     : std::optional<int>(-1);
+                    if (first && first->templateid) scene->m_templateid = *first->templateid;
                     const bool driver = newest->driver && *newest->driver == account;
                     bool listed = false;
                     for (const t_user& user : QorSqliteTool::getUsersByReportId(scene->m_inspectionid))

@@ -97,8 +97,6 @@ void InspectionItem::RefreshUI() {
         CToggleSelect->setInteractable(!data.isCheckCDisabled);
     }
     if (DToggleSelect) DToggleSelect->setIsOnWithoutNotify(data.CheckD);
-    // A reused row shows its new item's R, never the last one's.
-    if (RToggleSelect) RToggleSelect->setIsOnWithoutNotify(data.CheckR);
     if (data.CheckD) {
         if (CToggleSelect) {
             CToggleSelect->setIsOnWithoutNotify(false);

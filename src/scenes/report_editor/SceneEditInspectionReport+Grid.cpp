@@ -431,12 +431,9 @@ platform::Routine SceneEditInspectionReport::_reloadTractors(StateList datas, Ve
         row->node().setActive(true);
         co_await platform::endOfFrame();
         if (generation != gridGeneration_) co_return;
+        // The modes' locks are applied before the rows are placed and do not reach them: a
+        // row's tap opens the item panel, which takes the mode.
         row->BindData(state, nullptr, onD, onNotes);
-        // The read-only lock of the form reaches the rows placed after it; the amend mode
-        // leaves the item toggles live.
-        if (m_isreadonly == 1)
-            for (platform::ui::Toggle* toggle : {row->CToggleSelect, row->DToggleSelect, row->RToggleSelect})
-                if (toggle) toggle->setInteractable(false);
         const int ind = state->truckTrailerInd.value_or(0);
         if (state->vehicleType != VehicleType::TRUCK && (ind == 0 || ind == 3) && state->obj &&
             state->obj->trailer == 1) {

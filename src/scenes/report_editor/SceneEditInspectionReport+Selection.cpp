@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "data/DateTime.h"
-#include "data/FileTool.h"
 #include "data/ModelCopy.h"
 #include "data/StringUtil.h"
 #include "net/QorApi.h"
+#include "platform/EngineLog.h"
 #include "scenes/login/ReportViewMarks.h"
 #include "scenes/report_editor/InspectionItem.h"
 #include "scenes/report_editor/SceneEditInspectionReport.h"
@@ -159,8 +159,8 @@ std::string SceneEditInspectionReport::getEnrouteItems(const inspection_report& 
     }
     const std::string enrouteText = JsonModel::GetListString(enroute);
     const std::string mainText = JsonModel::GetListString(maintable);
-    FileTool::FileLog("enroute " + enrouteText, VarnuEnum::LogLevel::Debug);
-    FileTool::FileLog("maintable " + mainText, VarnuEnum::LogLevel::Debug);
+    platform::engineLog(platform::LogType::Log, enrouteText);
+    platform::engineLog(platform::LogType::Log, mainText);
     return "{\"enroute\":" + enrouteText + ",\"maintable\":" + mainText + "}";
 }
 

@@ -43,9 +43,7 @@ void SceneEditInspectionReport::OnSelectVehicle(int val) {
         return;
     }
     m_templateid = -1;
-    unitChosenByUser_ = true;
     InitSelectVehicle(val);
-    unitChosenByUser_ = false;
 }
 
 void SceneEditInspectionReport::InitSelectVehicle(int val) {
@@ -59,9 +57,8 @@ void SceneEditInspectionReport::InitSelectVehicle(int val) {
             return;
         }
         _applaySelectVehicle(val);
-    } else if (unitChosenByUser_) {
-        _applaySelectVehicle(val);
     }
+    // A stored report keeps its header as it was: only the template list follows the unit.
     if (m_vehicleid) InitTemplate(m_vehicleid, m_templateid);
 }
 
@@ -86,14 +83,15 @@ void SceneEditInspectionReport::fetchOdometerAndHour() {
 }
 
 void SceneEditInspectionReport::onOdometerReply(const std::string& reply, const std::string& requestId) {
+    // The reply is applied to the unit in force when it arrives: that unit is recorded as
+    // fetched, and the record (of the requested unit) fills the header only when it matches.
     if (std::optional<vehicle> reading = OdometerReply::reading(reply, requestId)) {
-        if (std::find(_localVehicleIds.begin(), _localVehicleIds.end(), requestId) == _localVehicleIds.end())
-            _localVehicleIds.push_back(requestId);
+        const std::string inForce = idText(m_vehicleid);
+        if (std::find(_localVehicleIds.begin(), _localVehicleIds.end(), inForce) == _localVehicleIds.end())
+            _localVehicleIds.push_back(inForce);
         reading->vehicleid = StringUtil::TryParseInt(requestId, 0, 0);
         _localVehicles.push_back(*reading);
     }
-    // Another unit chosen meanwhile has been applied by its own choice.
-    if (idText(m_vehicleid) != requestId) return;
     _applaySelectVehicle(0);
     if (m_vehicleid) InitTemplate(m_vehicleid, m_templateid);
 }
@@ -102,10 +100,8 @@ void SceneEditInspectionReport::_applaySelectVehicle(int) {
     QorApi* callApi = api();
     const std::optional<vehicle> unit = callApi ? callApi->initVehicleById(idText(m_vehicleid)) : std::nullopt;
     if (!unit) return;
-    const bool isNew = isNewInspection();
-    // A stored report keeps its template choice: the unit's first template is chosen.
-    if (isNew && m_templateid && *m_templateid <= 0) m_templateid = unit->defaulttemplateid;
-    if (!isNew && !unitChosenByUser_) return;
+    if (m_templateid && *m_templateid <= 0) m_templateid = unit->defaulttemplateid;
+    if (!isNewInspection()) return;
     const vehicle* readings = &*unit;
     for (const vehicle& fetched : _localVehicles)
         if (fetched.vehicleid == m_vehicleid) {

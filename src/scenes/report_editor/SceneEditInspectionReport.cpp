@@ -324,6 +324,8 @@ bool SceneEditInspectionReport::loadStoredReport() {
     const std::string hour = StringUtil::GetDoubleStr(report.hour, 2);
     setInput(OdometerInput, odometer);
     setInput(HourInput, hour);
+    if (OdometerInput) OdometerInput->oldValue = odometer;
+    if (HourInput) HourInput->oldValue = hour;
     oldOdometer = report.odometer;
     oldHour = report.hour;
     InitLocation(report.location);

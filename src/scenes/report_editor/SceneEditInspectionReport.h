@@ -36,6 +36,7 @@
 class DatePicker;
 class InspectionItem;
 class QorApi;
+class SubCodeDialog;
 class VeskDropDown;
 class VeskInputField;
 
@@ -192,6 +193,9 @@ public:
     AddItemPanel* SelectMaintenanceItemDialog = nullptr;
     HelpNotesPanel* SelectHelpNotesDialog = nullptr;
     NewNotePanel* NewNoteControl = nullptr;
+    // The earlier sub-code picker: declared, never set or read (the item panel picks sub-codes
+    // with its own rows).
+    SubCodeDialog* SelectSubCodeDialog = nullptr;
 
     // ---- Texts of this screen
     static constexpr const char* kDraftText = "Draft";
@@ -355,13 +359,10 @@ public:
     // from this visit's fetch when there is one.
     void _applaySelectVehicle(int val);
     // Starts the fetch of the unit's readings (a request of this scene, 15 s) and handles its
-    // reply: a reading is recorded for the unit it was asked for; the header is filled and the
-    // templates reloaded only while that unit is still in force.
+    // reply, which is applied to the unit in force when it arrives: that unit is recorded as
+    // fetched, the header filled and the templates reloaded.
     void fetchOdometerAndHour();
     void onOdometerReply(const std::string& reply, const std::string& requestId);
-    // True while a user's choice of another unit is applied (not the form's own first one): a
-    // stored report then takes that unit's details and readings too.
-    bool unitChosenByUser_ = false;
     static constexpr const char* kRemoveTrailerFirstText = "Please remove all trailer first.";
 
     // ---- The template choice

@@ -110,19 +110,21 @@ TEST_F(ItemDetailSave, ANewMajorMarkThenItsNoIssueRepair) {
     EXPECT_EQ(repairs(), "251|4|1|driver1|NOW");
     EXPECT_EQ(panel->_majorCount, 0);
     EXPECT_TRUE(widget->RToggleSelect->isOn());
-    EXPECT_TRUE(data->CheckR);
+    EXPECT_FALSE(data->CheckR) << "the save sets the toggle, not the item's CheckR";
 }
 
 TEST_F(ItemDetailSave, RIsOnOnlyWhenEveryMarkedCodeIsRepaired) {
     auto data = openItem(11, "111|1|0|" + kOld + ";112|1|0|" + kOld,
                          "111|0|0|driver1|" + kOld + ";112|0|0|driver1|" + kOld);
+    data->CheckR = true;
+    widget->RToggleSelect->setIsOnWithoutNotify(true);
     select({111});
     repairSelected("Repaired");
     EXPECT_EQ(save(), "Saved");
     // The repaired one first, the open one after.
     EXPECT_EQ(repairs(), "111|1|0|driver1|NOW;112|0|0|driver1|" + kOld);
     EXPECT_FALSE(widget->RToggleSelect->isOn());
-    EXPECT_FALSE(data->CheckR);
+    EXPECT_TRUE(data->CheckR) << "CheckR is left as it was";
 }
 
 TEST_F(ItemDetailSave, AMaintenanceMarkIsNoMajorDefect) {

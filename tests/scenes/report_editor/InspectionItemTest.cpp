@@ -115,6 +115,22 @@ TEST_F(InspectionItemRows, DOnClearsCAndLocksIt) {
     EXPECT_FALSE(row->CToggleSelect->interactable());
 }
 
+TEST_F(InspectionItemRows, TheRowNeverSetsR) {
+    InspectionItem* row = addRow();
+    ASSERT_NE(row, nullptr);
+    auto repaired = state("Lights");
+    repaired->CheckR = true;
+    row->BindData(repaired, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(row->RToggleSelect->isOn());
+    // Set by the item panel's save, R stays through a rebinding and a repaint.
+    row->RToggleSelect->setIsOnWithoutNotify(true);
+    auto other = state("Horn");
+    row->BindData(other, nullptr, nullptr, nullptr);
+    row->RefreshUI();
+    EXPECT_TRUE(row->RToggleSelect->isOn());
+    EXPECT_FALSE(other->CheckR);
+}
+
 TEST_F(InspectionItemRows, TheNotesButtonShowsWhetherTheItemHasNotes) {
     InspectionItem* row = addRow();
     ASSERT_NE(row, nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "data/StringUtil.h"
 #include "data/inspectionreportEx2.h"
 #include "scenes/report_editor/EditorFixture.h"
 
@@ -150,7 +151,16 @@ TEST_F(EditorFixture, ReadOnlyLocksEveryControlButTheMainSectionToggle) {
     ASSERT_TRUE(signedInDirectly());
     ASSERT_TRUE(openEditor({{"vehicleid", 101}, {"isreadonly", 1}, {"noitem", 1}, {"inspectionid", reportOf(101)}}));
     SceneEditInspectionReport* e = editor();
-    const Interactive controls = formControls(*e);
+    Interactive controls = formControls(*e);
+    // The lock is the form's: the row widgets placed after it are not locked by it (a row's
+    // tap opens the item panel, which takes the mode).
+    ASSERT_FALSE(e->_tractorItems.empty());
+    for (InspectionItem* row : e->_tractorItems) {
+        SCOPED_TRACE(row->node().name());
+        EXPECT_TRUE(row->DToggleSelect->interactable());
+        EXPECT_TRUE(row->RToggleSelect->interactable());
+    }
+    std::erase_if(controls.live, [](const std::string& name) { return name.rfind("Item", 0) == 0; });
     // Company and address stay live, read-only, so their text scrolls.
     EXPECT_EQ(controls.live, (std::set<std::string>{"ExpandToggle", "CompanyNameInput", "AddressInput"}));
     EXPECT_TRUE(e->CompanyNameInput->readOnly());
@@ -165,8 +175,11 @@ TEST_F(EditorFixture, ReadOnlyLocksEveryControlButTheMainSectionToggle) {
     EXPECT_TRUE(ui().visible("Trailer2ToggleMask"));
     EXPECT_FALSE(e->CameraBtn->getComponent<platform::ui::Selectable>()->interactable());
     EXPECT_TRUE(runUntil([e] { return !e->TimeInputPicker->node().activeSelf(); }, std::chrono::seconds(5)));
-    // The stored report fills the form.
+    // The stored report fills the form; its readings are remembered in the inputs as well.
     EXPECT_EQ(e->m_maintitle.rfind("Inspection Report ", 0), 0u);
+    EXPECT_EQ(e->OdometerInput->oldValue, StringUtil::GetDoubleStr(e->oldOdometer, 2));
+    EXPECT_EQ(e->HourInput->oldValue, StringUtil::GetDoubleStr(e->oldHour, 2));
+    EXPECT_EQ(e->OdometerInput->oldValue, e->OdometerInput->text());
     EXPECT_EQ(ui().text("NavigationBar/Title"), e->m_maintitle);
     EXPECT_EQ(ui().text("StatusDrop"), "Completed");
     EXPECT_EQ(e->LocationInput->text(), "Main Yard, 1200 Industrial Road");

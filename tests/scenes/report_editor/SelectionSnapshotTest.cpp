@@ -2,6 +2,7 @@
 // automatic note and the toggle setters.
 #include <boost/json.hpp>
 
+#include "platform/EngineTestSupport.h"
 #include "scenes/report_editor/PendingFixture.h"
 
 namespace {
@@ -75,6 +76,7 @@ TEST(SelectionSplit, RowsAreCopiedByWhenTheirDefectsWereFound) {
     laterRow.itemid = 2;
     laterRow.create_dt = at("2024-03-21 00:00:00");
 
+    testing_support::LogCapture log;
     const std::string text = SceneEditInspectionReport::getEnrouteItems(report, {trailerRow, powerRow, laterRow});
     EXPECT_EQ(text.rfind("{\"enroute\":[", 0), 0u) << text;
     EXPECT_EQ(text.find("\": "), std::string::npos) << text;
@@ -103,6 +105,15 @@ TEST(SelectionSplit, RowsAreCopiedByWhenTheirDefectsWereFound) {
     EXPECT_EQ(maintable[1].repairer0, 1);
     EXPECT_EQ(maintable[1].nc0.value_or(""), "1/c");
     EXPECT_EQ(maintable[1].nc1.value_or(""), "kept");  // a power-unit row has only unit 0 handled
+    // Both arrays go to the engine's log, as written into the result.
+    const std::size_t split = text.find(",\"maintable\":");
+    ASSERT_NE(split, std::string::npos);
+    const std::string enrouteArray = text.substr(11, split - 11);
+    const std::string mainArray = text.substr(split + 13, text.size() - split - 14);
+    std::vector<std::string> logged;
+    for (const auto& [type, message] : log.messages)
+        if (type == platform::LogType::Log) logged.push_back(message);
+    EXPECT_EQ(logged, (std::vector<std::string>{enrouteArray, mainArray}));
 }
 
 class SelectionSnapshot : public PendingFixture {

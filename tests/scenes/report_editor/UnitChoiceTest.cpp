@@ -145,7 +145,7 @@ TEST_F(UnitChoice, OfflineNoRequestIsMadeAndTheHeaderIsFilledAtOnce) {
     online();
 }
 
-TEST_F(UnitChoice, ALateReplyIsRecordedForItsUnitAndLeavesTheUnitInForceAlone) {
+TEST_F(UnitChoice, ALateReplyIsAppliedToTheUnitInForce) {
     ASSERT_TRUE(signedInDirectly());
     ASSERT_TRUE(openNew(102));
     ASSERT_EQ(e->_localVehicleIds, (std::vector<std::string>{"102"}));
@@ -158,13 +158,16 @@ TEST_F(UnitChoice, ALateReplyIsRecordedForItsUnitAndLeavesTheUnitInForceAlone) {
     EXPECT_TRUE(model().posts("getOdometerAndHour").size() == 1) << "T-101's reading is not answered yet";
     ui().pick("VehicleNameDrop", "T-102");
     EXPECT_EQ(e->TralierText->text(), "PRX-4102");
+    e->OdometerInput->setText("298200.00");
     ASSERT_TRUE(runUntil([this] { return model().posts("getOdometerAndHour").size() == 2; }, std::chrono::seconds(30)));
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(ui().text("VehicleNameDrop"), "T-102");
     EXPECT_EQ(e->m_vehicleid, std::optional<int>(102));
-    EXPECT_EQ(e->TralierText->text(), "PRX-4102") << "the late reply of T-101 fills nothing";
-    EXPECT_EQ(odometer(), "298110.20");
-    EXPECT_EQ(e->_localVehicleIds, (std::vector<std::string>{"102", "101"})) << "but T-101 is fetched now";
+    // The reply fills the header of T-102 from its local row (T-101's record does not match
+    // it), and T-101 stays unfetched, so its next choice asks again.
+    EXPECT_EQ(e->TralierText->text(), "PRX-4102");
+    EXPECT_EQ(odometer(), "298110.20") << "the late reply refilled the header";
+    EXPECT_EQ(e->_localVehicleIds, (std::vector<std::string>{"102"}));
     EXPECT_EQ(spinnerCount(), 0);
 }
 
@@ -203,7 +206,7 @@ TEST_F(UnitChoice, TheParametersTemplateAtLoadThenTheChosenUnitsDefault) {
     EXPECT_EQ(e->m_templateid, std::optional<int>(2));
 }
 
-TEST_F(UnitChoice, AnotherUnitOnAStoredReportRefillsTheHeaderFromItsLocalRow) {
+TEST_F(UnitChoice, AnotherUnitOnAStoredReportKeepsTheHeaderAndTakesTheUnitsFirstTemplate) {
     ASSERT_TRUE(signedInDirectly());
     const std::string report = reportOf(101);
     ASSERT_TRUE(openEditor({{"vehicleid", 101}, {"isreadonly", 0}, {"inspectionid", report}}));
@@ -211,16 +214,21 @@ TEST_F(UnitChoice, AnotherUnitOnAStoredReportRefillsTheHeaderFromItsLocalRow) {
     ASSERT_NE(e, nullptr);
     const std::string stored = odometer();
     EXPECT_NE(stored, "412345.60") << "a stored report shows its own readings";
+    const std::vector<std::string> header = {e->HourInput->text(), e->TralierText->text(), e->CompanyNameInput->text(),
+                                             e->CvipInput->text()};
+    const std::optional<double> oldOdometer = e->oldOdometer, oldHour = e->oldHour;
     const size_t before = model().posts("getOdometerAndHour").size();
     choose("ST-201");
     EXPECT_EQ(model().posts("getOdometerAndHour").size(), before) << "a stored report fetches nothing";
-    EXPECT_EQ(odometer(), "187220.00");
-    EXPECT_EQ(e->HourInput->text(), "8032.70");
-    EXPECT_EQ(e->oldOdometer, std::optional<double>(187220.0));
-    EXPECT_EQ(e->oldHour, std::optional<double>(8032.7));
-    EXPECT_EQ(e->TralierText->text(), "CTY-2201");
-    EXPECT_EQ(e->CvipInput->text(), "CV-CTY-2201");
-    // The stored report keeps no template of its own: the unit's first one is chosen.
+    EXPECT_EQ(e->m_vehicleid, std::optional<int>(104));
+    // Odometer, hours, plate, company and CVIP stay as the report had them.
+    EXPECT_EQ(odometer(), stored);
+    EXPECT_EQ((std::vector<std::string>{e->HourInput->text(), e->TralierText->text(), e->CompanyNameInput->text(),
+                                        e->CvipInput->text()}),
+              header);
+    EXPECT_EQ(e->oldOdometer, oldOdometer);
+    EXPECT_EQ(e->oldHour, oldHour);
+    // The template list is the new unit's, its first template chosen.
+    EXPECT_EQ(e->TemplateDrop->options().size(), 3u);
     EXPECT_EQ(SceneEditInspectionReport::getCurrentDropIntKey(e->TemplateDrop), std::optional<int>(2));
-    EXPECT_EQ(e->m_templateid, std::optional<int>(2));
 }

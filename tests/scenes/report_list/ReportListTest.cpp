@@ -271,7 +271,7 @@ TEST_F(ReportListTest, TheUnitInUseIsPreselectedOnTheFirstFillOnlyAndOffersToJoi
     EXPECT_EQ(list().m_templateid, std::optional<int>(-1));
 }
 
-TEST_F(ReportListTest, TheOfferFollowsTheUnitAndNeverKeepsAnEarlierTemplate) {
+TEST_F(ReportListTest, TheOfferFollowsTheUnitAndKeepsTheEarlierTemplateWithoutAnItemRow) {
     ASSERT_TRUE(openList("driver2"));
     ASSERT_TRUE(list().AddBar->activeSelf());
     // A unit of the group without any report in the period: no offer.
@@ -284,8 +284,8 @@ TEST_F(ReportListTest, TheOfferFollowsTheUnitAndNeverKeepsAnEarlierTemplate) {
     EXPECT_TRUE(list().AddBar->activeSelf());
     EXPECT_EQ(list().m_templateid, std::optional<int>(2));
 
-    // The offered report loses its item rows: the offer stands with no template, not the one
-    // the unit offered before.
+    // The offered report loses its item rows: the offer stands and the template keeps the
+    // value it had (here the one offered before), as it keeps -1 after no offer.
     const std::string join = list().m_inspectionid;
     ASSERT_TRUE(QorSqliteTool::updateDataToSqliteDB("delete from inspection_object where inspectionid = @id",
                                                     "test", {{"@id", join}}));
@@ -293,6 +293,11 @@ TEST_F(ReportListTest, TheOfferFollowsTheUnitAndNeverKeepsAnEarlierTemplate) {
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(list().AddBar->activeSelf());
     EXPECT_EQ(list().m_inspectionid, join);
+    EXPECT_EQ(list().m_templateid, std::optional<int>(2));
+    pickUnit("TR-504");
+    EXPECT_EQ(list().m_templateid, std::optional<int>(-1));
+    pickUnit("ST-202");
+    EXPECT_TRUE(list().AddBar->activeSelf());
     EXPECT_EQ(list().m_templateid, std::optional<int>(-1));
 
     // Its driver sees no offer for it.

@@ -59,7 +59,33 @@ protected:
     platform::FrameStepper step{engine};
 };
 
+TEST_F(RoutineWrapperTest, TheStartersNeverMakeTheSharedInstance) {
+    LogLines log;
+    int ran = 0;
+    const std::function<platform::Routine(std::vector<Value>)> withArguments = [&](std::vector<Value>) -> platform::Routine {
+        ++ran;
+        co_return;
+    };
+    RoutineWrapper::EXES(0, [&] { ++ran; });
+    RoutineWrapper::EXEF(0, [&] { ++ran; });
+    RoutineWrapper::EXEE([&]() -> platform::Routine {
+        ++ran;
+        co_return;
+    });
+    RoutineWrapper::EXEE(withArguments, {Value(int32_t(7))});
+    step.frames(2);
+    EXPECT_EQ(ran, 0);
+    for (platform::Node* root : engine.roots()) EXPECT_NE(root->name(), "RoutineWrapper");
+    EXPECT_EQ(log.lines.size(), 4u);
+
+    // Once Inst has made it, they run on it.
+    RoutineWrapper::Inst();
+    RoutineWrapper::EXEF(0, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+}
+
 TEST_F(RoutineWrapperTest, FrameDelaysRunAtTheEndOfTheLastFrame) {
+    RoutineWrapper::Inst();
     int ran = 0;
     RoutineWrapper::EXEF(0, [&] { ++ran; });
     EXPECT_EQ(ran, 1);  // at once, within the call
@@ -75,6 +101,7 @@ TEST_F(RoutineWrapperTest, FrameDelaysRunAtTheEndOfTheLastFrame) {
 }
 
 TEST_F(RoutineWrapperTest, SecondDelaysRunInTheOrderOfTheirTimes) {
+    RoutineWrapper::Inst();
     std::vector<int> order;
     RoutineWrapper::EXES(2, [&] { order.push_back(2); });
     RoutineWrapper::EXES(1, [&] { order.push_back(1); });
@@ -107,6 +134,7 @@ TEST_F(RoutineWrapperTest, InstMakesOnePersistentNode) {
 }
 
 TEST_F(RoutineWrapperTest, RoutinesByFactoryAndByMethodName) {
+    RoutineWrapper::Inst();
     std::vector<int> seen;
     RoutineWrapper::EXEE([&]() -> platform::Routine {
         seen.push_back(0);
