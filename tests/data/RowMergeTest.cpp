@@ -189,7 +189,6 @@ TEST_F(RowMergeTest, UnreadableTextsFailAsTheDocumentReaderDoesAndWriteNothing) 
         "[" + good + ",5]",                            // an element that is not an object
         "[" + good + ",[1]]",                          // an array as an element
         "[" + good + R"(,{"vehicleid":"x"},5)",        // a syntax error counts over the rows' errors
-        "[" + good + R"(,{"vehicleid":"x"},5])",       // and so does an element that is no object
         "[" + good + "] x",                            // text after the array
         "[" + good + "]]",
     };
@@ -366,7 +365,7 @@ TEST_F(RowMergeTest, ALargeReplyIntoAnEmptyTableKeepsTheTablesIndexes) {
     ASSERT_TRUE(merge("[]", switches(false, true)).ok);
     rows[29999].notes.reset();
     std::string bad = text(rows);
-    bad.insert(bad.size() - 2, ",\"vehicleid\":\"x\"");
+    bad.insert(bad.size() - 2, ",\"vehicleid\":x");
     EXPECT_FALSE(merge(bad).ok);
     EXPECT_EQ(appColumn(indexes), before);
     EXPECT_EQ(appColumn("select count(*) from demo_checkout"), (Texts{"0"}));

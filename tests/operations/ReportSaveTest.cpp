@@ -461,7 +461,8 @@ TEST_F(ReportSaveTest, TheSubcodeTextRepairChangesWhatTheWholeTableUpdatesChange
     for (const std::string& c : requestSubcodes)
         exec("update request_object set " + c + "=null where " + c + "='null' or " + c + "=''");
     const auto expected = stored();
-    exec("delete from inspection_object; delete from request_object;");
+    exec("delete from inspection_object where inspobjectid like 'inspection_object%';"
+         "delete from request_object where reqobjectid like 'request_object%';");
 
     exec(others);
     std::vector<std::string> statements;
