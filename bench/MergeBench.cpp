@@ -275,11 +275,6 @@ constexpr const char* kFixNullDates =
     "delete_dt = case when delete_dt = 'null' then null else delete_dt end "
     "where rowid <= ?1 and (create_dt = 'null' or edit_dt = 'null' or delete_dt = 'null')";
 
-void bindDate(sqlite3_stmt* s, int i, const std::optional<std::string>& text) {
-    if (!text) return (void)sqlite3_bind_null(s, i);
-    sqlite3_bind_text(s, i, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
-}
-
 // Stores the rows in one transaction; false on the first failing step. dates: the rows' bound
 // date-time texts, or none to store the rows as they are without the merge's strategy (to
 // fill the table before an iteration).
@@ -320,10 +315,10 @@ bool storeRows(sqlite3* db, sqlite3_stmt* ins, sqlite3_stmt* del, const std::vec
         bindInt(ins, 12, r.repairer2);
         bindText(ins, 13, r.create_by);
         bindText(ins, 14, r.qorguid);
-        bindDate(ins, 15, d[0]);
+        bindText(ins, 15, d[0]);
         bindText(ins, 16, r.edit_by);
-        bindDate(ins, 17, d[1]);
-        bindDate(ins, 18, d[2]);
+        bindText(ins, 17, d[1]);
+        bindText(ins, 18, d[2]);
         bindInt(ins, 19, r.templateid);
         bindInt(ins, 20, r.local_status);
         bindInt(ins, 21, r.check1);
