@@ -1,6 +1,6 @@
 // The benchmarks' entry point. Timings differ from machine to machine, so results are read as
 // ratios: every benchmark named "Group/..." is reported against "Group/baseline..." of the
-// same run.
+// same run, and the goals the benches state (BenchGoals.h) are listed with their figures.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "platform/MainThread.h"
 
 namespace {
@@ -40,6 +41,12 @@ public:
             if (base == baselines.end() || base->second <= 0) continue;
             std::printf("  %-48s %6.2f x\n", name.c_str(), time / base->second);
         }
+        std::lock_guard guard(bench::goalsLock());
+        if (bench::goals().empty()) return;
+        std::printf("\nGoals:\n");
+        for (const bench::Goal& g : bench::goals())
+            std::printf("  %-64s %6.2f x  (goal %s %.2f x)  %s\n", g.what.c_str(), g.figure, g.atMost ? "<=" : ">=",
+                        g.limit, g.met() ? "met" : "NOT MET");
     }
 
 private:

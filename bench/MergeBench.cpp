@@ -1,15 +1,17 @@
 // The download merge of report item rows as the synchronisation runs it — the server's JSON
-// array streamed into the table by RowMerge::mergeJson — against the bare work of storing the
-// same rows: the rows held in memory, bound straight from their members by one prepared
-// INSERT in one transaction, with the same per-row delete by key (bound with the table's
-// highest rowid at the start) whenever the table held rows, on a connection with the same
-// journal and page cache as the merge's.
+// array streamed into the table by RowMerge::mergeJson — against the bare SQL work of the same
+// result: the rows held in memory with their values formatted before the timing, bound by one
+// prepared INSERT in one transaction, with the merge's own strategy around it — the per-row
+// delete by key (bound with the table's highest rowid at the start) whenever the table held
+// rows, the table's indexes dropped and built again after a large load into an empty table,
+// and the fix-up of the text 'null' in the date-time columns of the rows that were there
+// before — on a connection with the same journal and page cache as the merge's.
 //
 // Both run on a copy of the packaged seed database (the real table with its indexes), after a
 // warm-up run (the first run of a process pays for touching its memory for the first time).
 // The "MergeItems" groups start every iteration from an empty table; "MergeRefill" from the
 // table holding the same rows already, so that every row is replaced. Each merge reports
-//   vs_baseline   its time divided by the baseline's of its group in this run (goal <= 1.3),
+//   vs_baseline   its time divided by the baseline's of its group in this run (goal <= 1.2),
 //   peak_vs_json  the most memory it held at once beyond what was held before it (the heap,
 //                 counted by this program's operator new, and SQLite's own), divided by the
 //                 size of the JSON text (goal <= 2 at 1M rows).
@@ -18,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +41,7 @@
 #include "data/QorVar.h"
 #include "data/RowMerge.h"
 #include "data/SubcodeMM.h"
+#include "BenchGoals.h"
 #include "BenchRows.h"
 #include "data/SubcodeMMGroup.h"
 #include "data/inspection_object.h"
@@ -158,10 +162,19 @@ std::vector<inspection_object> makeRows(int count) {
     return rows;
 }
 
+// The texts the date-time columns bind (create_dt, edit_dt, delete_dt; none for NULL).
+using DateTexts = std::array<std::optional<std::string>, 3>;
+
 struct Data {
     std::vector<inspection_object> rows;
     std::string json;
+    std::vector<DateTexts> dates;
 };
+
+std::optional<std::string> sqlText(const std::optional<DateTime>& v) {
+    if (!v) return std::nullopt;
+    return v->format("yyyy-MM-dd HH:mm:ss.FFFFFFF");
+}
 
 // One size's rows at a time: the 1M rows and their text are large.
 const Data& data(int count) {
@@ -170,8 +183,10 @@ const Data& data(int count) {
     std::lock_guard guard(lock);
     if (!held || held->first != count) {
         held.reset();
-        Data d{makeRows(count), {}};
+        Data d{makeRows(count), {}, {}};
         d.json = JsonModel::GetListString(d.rows);
+        d.dates.reserve(d.rows.size());
+        for (const inspection_object& r : d.rows) d.dates.push_back({sqlText(r.create_dt), sqlText(r.edit_dt), sqlText(r.delete_dt)});
         held.emplace(count, std::move(d));
     }
     return held->second;
@@ -213,7 +228,7 @@ void setMergeCache(sqlite3* db, size_t textBytes) {
 void exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // The table as an iteration starts from: empty, or holding the rows; the journal written back.
-void prepareTable(sqlite3* db, const std::vector<inspection_object>* fill);
+void prepareTable(sqlite3* db, const Data* fill);
 
 // ---- The baseline: the rows held, bound without copies -----------------------------------------
 
@@ -231,14 +246,40 @@ void bindInt(sqlite3_stmt* s, int i, const std::optional<int32_t>& v) {
     if (v) sqlite3_bind_int(s, i, *v);
     else sqlite3_bind_null(s, i);
 }
-void bindDate(sqlite3_stmt* s, int i, const std::optional<DateTime>& v, std::string& text) {
-    if (!v) return (void)sqlite3_bind_null(s, i);
-    text = v->format("yyyy-MM-dd HH:mm:ss.FFFFFFF");
-    sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+// The merge's strategy for a large load into an empty table: drop the table's own indexes
+// (those with a text) and make them again after the rows.
+constexpr size_t kRebuildIndexesFrom = 5000;
+
+std::vector<std::string> dropIndexes(sqlite3* db) {
+    std::vector<std::pair<std::string, std::string>> indexes;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "select name, sql from sqlite_master where type = 'index' and tbl_name = 'inspection_object' "
+                           "and sql is not null", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                             reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+    sqlite3_finalize(s);
+    std::vector<std::string> texts;
+    for (const auto& [name, sql] : indexes) {
+        exec(db, ("drop index \"" + name + "\"").c_str());
+        texts.push_back(sql);
+    }
+    return texts;
 }
 
-// Stores the rows in one transaction; false on the first failing step.
-bool storeRows(sqlite3* db, sqlite3_stmt* ins, sqlite3_stmt* del, const std::vector<inspection_object>& rows) {
+// The fix-up of the date-time columns, over the rows that were there before (those at or below
+// the rowid), as the merge runs it.
+constexpr const char* kFixNullDates =
+    "update inspection_object set create_dt = case when create_dt = 'null' then null else create_dt end, "
+    "edit_dt = case when edit_dt = 'null' then null else edit_dt end, "
+    "delete_dt = case when delete_dt = 'null' then null else delete_dt end "
+    "where rowid <= ?1 and (create_dt = 'null' or edit_dt = 'null' or delete_dt = 'null')";
+
+// Stores the rows in one transaction; false on the first failing step. dates: the rows' bound
+// date-time texts, or none to store the rows as they are without the merge's strategy (to
+// fill the table before an iteration).
+bool storeRows(sqlite3* db, sqlite3_stmt* ins, sqlite3_stmt* del, const std::vector<inspection_object>& rows,
+               const std::vector<DateTexts>& dates) {
     exec(db, "BEGIN IMMEDIATE");
     std::optional<int64_t> maxRowid;
     {
@@ -247,9 +288,13 @@ bool storeRows(sqlite3* db, sqlite3_stmt* ins, sqlite3_stmt* del, const std::vec
         if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL) maxRowid = sqlite3_column_int64(s, 0);
         sqlite3_finalize(s);
     }
-    std::string d1, d2, d3;
+    const std::optional<int64_t> startRowid = maxRowid;
+    std::vector<std::string> dropped;
+    if (!maxRowid && rows.size() >= kRebuildIndexesFrom) dropped = dropIndexes(db);
     bool ok = true;
-    for (const inspection_object& r : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const inspection_object& r = rows[i];
+        const DateTexts& d = dates[i];
         if (maxRowid) {
             bindText(del, 1, r.qorguid);
             sqlite3_bind_int64(del, 2, *maxRowid);
@@ -270,10 +315,10 @@ bool storeRows(sqlite3* db, sqlite3_stmt* ins, sqlite3_stmt* del, const std::vec
         bindInt(ins, 12, r.repairer2);
         bindText(ins, 13, r.create_by);
         bindText(ins, 14, r.qorguid);
-        bindDate(ins, 15, r.create_dt, d1);
+        bindText(ins, 15, d[0]);
         bindText(ins, 16, r.edit_by);
-        bindDate(ins, 17, r.edit_dt, d2);
-        bindDate(ins, 18, r.delete_dt, d3);
+        bindText(ins, 17, d[1]);
+        bindText(ins, 18, d[2]);
         bindInt(ins, 19, r.templateid);
         bindInt(ins, 20, r.local_status);
         bindInt(ins, 21, r.check1);
@@ -295,16 +340,24 @@ bool storeRows(sqlite3* db, sqlite3_stmt* ins, sqlite3_stmt* del, const std::vec
             if (rowid <= *maxRowid) maxRowid = rowid - 1;
         }
     }
+    if (ok && startRowid) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, kFixNullDates, -1, &s, nullptr);
+        sqlite3_bind_int64(s, 1, *maxRowid);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_finalize(s);
+    }
+    for (const std::string& sql : dropped) ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && ok;
     exec(db, ok ? "COMMIT" : "ROLLBACK");
     return ok;
 }
 
-void prepareTable(sqlite3* db, const std::vector<inspection_object>* fill) {
+void prepareTable(sqlite3* db, const Data* fill) {
     exec(db, "delete from inspection_object");
     if (fill) {
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(db, kInsert, -1, &ins, nullptr);
-        storeRows(db, ins, nullptr, *fill);
+        storeRows(db, ins, nullptr, fill->rows, fill->dates);
         sqlite3_finalize(ins);
     }
     exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -335,15 +388,15 @@ void baseline(benchmark::State& state, const std::string& group, int count, bool
     sqlite3* cleaner = openDatabase();
     double seconds = 0;
     if (explicitWarmUp(count)) {
-        prepareTable(cleaner, refill ? &d.rows : nullptr);
-        storeRows(db, ins, del, d.rows);
+        prepareTable(cleaner, refill ? &d : nullptr);
+        storeRows(db, ins, del, d.rows, d.dates);
     }
     for (auto _ : state) {
         state.PauseTiming();
-        prepareTable(cleaner, refill ? &d.rows : nullptr);
+        prepareTable(cleaner, refill ? &d : nullptr);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (!storeRows(db, ins, del, d.rows)) state.SkipWithError(sqlite3_errmsg(db));
+        if (!storeRows(db, ins, del, d.rows, d.dates)) state.SkipWithError(sqlite3_errmsg(db));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     sqlite3_finalize(ins);
@@ -373,12 +426,12 @@ void merge(benchmark::State& state, const std::string& group, int count, bool re
     {
         const std::shared_ptr<SqliteHelper> helper = QorSqliteTool::GetNewHelper();
         if (explicitWarmUp(count)) {
-            prepareTable(cleaner, refill ? &d.rows : nullptr);
+            prepareTable(cleaner, refill ? &d : nullptr);
             (void)RowMerge::mergeJson<inspection_object>(*helper, d.json);
         }
         for (auto _ : state) {
             state.PauseTiming();
-            prepareTable(cleaner, refill ? &d.rows : nullptr);
+            prepareTable(cleaner, refill ? &d : nullptr);
             state.ResumeTiming();
             const auto start = std::chrono::steady_clock::now();
             const PeakMemory memory;
@@ -398,8 +451,12 @@ void merge(benchmark::State& state, const std::string& group, int count, bool re
     state.counters["peak_vs_json"] = static_cast<double>(peak) / static_cast<double>(d.json.size());
     state.counters["json_mb"] = static_cast<double>(d.json.size()) / 1e6;
     const auto base = baselineSeconds().find(group);
-    if (base != baselineSeconds().end() && base->second > 0)
-        state.counters["vs_baseline"] = (seconds / static_cast<double>(state.iterations())) / base->second;
+    if (base != baselineSeconds().end() && base->second > 0) {
+        const double ratio = (seconds / static_cast<double>(state.iterations())) / base->second;
+        state.counters["vs_baseline"] = ratio;
+        if (!refill) bench::reportGoal("merge vs the bare SQL work of the same result, " + group.substr(10) + " rows",
+                                       ratio, 1.2);
+    }
 }
 
 // The number of elements of the text, counted without reading it (the merge's estimate).

@@ -2,14 +2,24 @@
 // 300 item rows (50 of them with defect sub-codes and a note) and a trailer, against the same
 // report, item and note rows inserted through plain prepared statements in one transaction.
 // The amend save of the stored report is timed too, for comparison only.
+//
+// The save runs beside no other item rows, and beside 100,000 and 1,000,000 item rows of other
+// reports (a phone after months of downloads), each against the plain inserts beside the same
+// rows. Goals: the save takes the same time beside any number of stored rows (at most 1.2 x its
+// time beside none), and the plain inserts take at least half the save's time. The databases
+// with the stored rows are made once and kept in the build folder.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "BenchGoals.h"
+#include "BenchRows.h"
 #include "data/AppTool.h"
 #include "data/DateTime.h"
 #include "data/QorSqliteTool.h"
@@ -35,35 +45,119 @@ void run(sqlite3* db, const std::string& sql) {
     }
 }
 
+// Binds the values by their order (the statement's parameters are numbered as the list), texts
+// left where they are until the step.
+void bindInOrder(sqlite3_stmt* s, const SqliteParameters& values) {
+    for (size_t k = 0; k < values.size(); ++k) {
+        const int index = static_cast<int>(k) + 1;
+        const SqlValue& v = values[k].value;
+        if (const auto* t = std::get_if<std::string>(&v))
+            sqlite3_bind_text(s, index, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
+        else if (const auto* n = std::get_if<int64_t>(&v))
+            sqlite3_bind_int64(s, index, *n);
+        else if (const auto* d = std::get_if<double>(&v))
+            sqlite3_bind_double(s, index, *d);
+        else
+            sqlite3_bind_null(s, index);
+    }
+}
+
 // A copy of the packaged seed with the account, the unit, a trailer and a generated catalogue
 // of 300 items of two sub-codes each.
-const std::string& databaseFile() {
-    static const std::string file = [] {
+void makeBase(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::remove(path);
+    std::filesystem::copy_file(std::filesystem::path(VI_DEFAULT_PACKAGE_DIR) / "vehicle" / "vehicleinspection.sqlite",
+                               path);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    run(db, "begin");
+    run(db, "insert into t_user (fid, faccount, femployee) values (11, 'driver1', 'E1001')");
+    run(db, "insert into vehicle (vehicleid, status, prev_status, odometer, hour) values (101, 3, 3, 1000, 10), "
+            "(201, 3, 3, 0, 0)");
+    run(db, "insert into devices (id, name) values (101, 'T-101'), (201, 'TR-501')");
+    run(db, "insert into vehicle_category (vehicleid, categoryid) values (101, 1), (201, 0)");
+    for (int i = 1; i <= kItems; ++i) {
+        const std::string id = std::to_string(i);
+        run(db, "insert into checklist_item (itemid, name, nsc, itemtype_def) values (" + id + ", 'Item " + id +
+                    "', '" + id + "', 0)");
+        run(db, "insert into checklist_item_subcodes (subcodeid, subcode, name, defaultmm, itemid) values (" +
+                    id + "1, 'a', 'First', 0, " + id + "), (" + id + "2, 'b', 'Second', 1, " + id + ")");
+    }
+    run(db, "commit");
+    sqlite3_close(db);
+}
+
+// count item rows of other reports, as downloads leave them: their sub-code texts in shape.
+void addOtherItems(const std::string& path, int count) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    run(db, "begin");
+    std::vector<std::string> indexes;
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "select name, sql from sqlite_master where type = 'index' and tbl_name = "
+                               "'inspection_object' and sql is not null", -1, &s, nullptr);
+        std::vector<std::string> names;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        }
+        sqlite3_finalize(s);
+        for (const std::string& name : names) run(db, "drop index " + name);
+    }
+    const DateTime created = DateTime::fromParts(2025, 11, 3, 7, 0, 0);
+    std::vector<std::string> columns;
+    for (const PropertyInfo& p : ModelInfo::of<inspection_object>().properties) columns.emplace_back(p.name);
+    sqlite3_stmt* insert = nullptr;
+    for (int i = 0; i < count; ++i) {
+        inspection_object o = bench::itemRow(i, 1900000000000, 1, created);
+        o.code = "1";
+        if (bench::isDefectiveRow(i)) {
+            o.dsubcodemm0 = "11|1|0|20251103070000;12|0|1|20251103070000";
+            o.rsubcodemm0 = "11|0|0||20251103070000";
+        }
+        SqliteParameters p;
+        const std::string sql = o.GetInsertPartSql(p, columns);
+        if (!insert) sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr);
+        bindInOrder(insert, p);
+        if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    for (const std::string& sql : indexes) run(db, sql);
+    run(db, "commit");
+    run(db, "vacuum");
+    sqlite3_close(db);
+}
+
+// The database of a run with that many other item rows. Without any, a fresh copy in the temp
+// folder; with some, a file kept in the build folder for the seed it was made from.
+const std::string& databaseFile(int otherItems) {
+    static std::map<int, std::string> files;
+    auto& file = files[otherItems];
+    if (!file.empty()) return file;
+    if (otherItems == 0) {
         const auto folder = std::filesystem::temp_directory_path() / "vi-bench-reports";
         std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder / "vehicle");
-        const std::string path = (folder / "vehicle" / "vehicleinspection.sqlite").string();
-        std::filesystem::copy_file(std::filesystem::path(VI_DEFAULT_PACKAGE_DIR) / "vehicle" / "vehicleinspection.sqlite",
-                                   path);
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        run(db, "begin");
-        run(db, "insert into t_user (fid, faccount, femployee) values (11, 'driver1', 'E1001')");
-        run(db, "insert into vehicle (vehicleid, status, prev_status, odometer, hour) values (101, 3, 3, 1000, 10), "
-                "(201, 3, 3, 0, 0)");
-        run(db, "insert into devices (id, name) values (101, 'T-101'), (201, 'TR-501')");
-        run(db, "insert into vehicle_category (vehicleid, categoryid) values (101, 1), (201, 0)");
-        for (int i = 1; i <= kItems; ++i) {
-            const std::string id = std::to_string(i);
-            run(db, "insert into checklist_item (itemid, name, nsc, itemtype_def) values (" + id + ", 'Item " + id +
-                        "', '" + id + "', 0)");
-            run(db, "insert into checklist_item_subcodes (subcodeid, subcode, name, defaultmm, itemid) values (" +
-                        id + "1, 'a', 'First', 0, " + id + "), (" + id + "2, 'b', 'Second', 1, " + id + ")");
-        }
-        run(db, "commit");
-        sqlite3_close(db);
-        return path;
-    }();
+        file = (folder / "vehicle" / "vehicleinspection.sqlite").string();
+        makeBase(file);
+        return file;
+    }
+    const auto seed = std::filesystem::path(VI_DEFAULT_PACKAGE_DIR) / "vehicle" / "vehicleinspection.sqlite";
+    const auto stamp = std::filesystem::last_write_time(seed).time_since_epoch().count();
+    const std::string prefix = "report-save-" + std::to_string(otherItems) + "-";
+    const auto folder = std::filesystem::path(VI_BENCH_CACHE_DIR);
+    const std::string name = prefix + std::to_string(std::filesystem::file_size(seed)) + "-" + std::to_string(stamp) + ".sqlite";
+    file = (folder / name).string();
+    if (std::filesystem::exists(file)) return file;
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path());
+    const std::string building = file + ".part";
+    makeBase(building);
+    addOtherItems(building, otherItems);
+    std::filesystem::rename(building, file);
     return file;
 }
 
@@ -73,11 +167,11 @@ const std::string& databaseFile() {
 // write-ahead log, a cost of the connection policy that both sides would then pay unequally.
 class UseDatabase {
 public:
-    UseDatabase() : previous_(QorSqliteTool::_dbPath) {
-        QorSqliteTool::_dbPath = databaseFile();
+    explicit UseDatabase(int otherItems) : previous_(QorSqliteTool::_dbPath) {
+        QorSqliteTool::_dbPath = databaseFile(otherItems);
         platform::setReachability(platform::NetworkReachability::NotReachable);
         AppTool::RefreshNetConnectionStatus();
-        sqlite3_open_v2(databaseFile().c_str(), &keeper_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(databaseFile(otherItems).c_str(), &keeper_, SQLITE_OPEN_READWRITE, nullptr);
         run(keeper_, "PRAGMA journal_mode=WAL");
     }
     ~UseDatabase() {
@@ -107,13 +201,51 @@ private:
     bool on_;
 };
 
-void clearSaves() {
+// The rows the saves wrote; the other reports' item rows (which have no report row) stay.
+const char* const kClearSaves =
+    "delete from inspection_object where inspectionid in (select inspectionid from inspection_report); "
+    "delete from inspection_report; delete from inspection_notes; delete from checkout; "
+    "delete from checkout_history; delete from trigger_message; update vehicle set status=3, prev_status=3";
+
+void clearSaves(int otherItems) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(databaseFile().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    run(db, "delete from inspection_report; delete from inspection_object; delete from inspection_notes; "
-            "delete from checkout; delete from checkout_history; delete from trigger_message; "
-            "update vehicle set status=3, prev_status=3");
+    sqlite3_open_v2(databaseFile(otherItems).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    run(db, kClearSaves);
     sqlite3_close(db);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Seconds per iteration of the plain inserts and of the completing save on the shared
+// connection, by the number of other item rows.
+std::map<int, double>& plainSeconds() {
+    static std::map<int, double> seconds;
+    return seconds;
+}
+std::map<int, double>& saveSeconds() {
+    static std::map<int, double> seconds;
+    return seconds;
+}
+
+std::string rowsName(int otherItems) {
+    return otherItems >= 1000000 ? std::to_string(otherItems / 1000000) + "M"
+           : otherItems >= 1000  ? std::to_string(otherItems / 1000) + "k"
+                                 : std::to_string(otherItems);
+}
+
+// The goals of a size once both of its timings are in.
+void reportGoals(int otherItems) {
+    const auto plain = plainSeconds().find(otherItems);
+    const auto save = saveSeconds().find(otherItems);
+    if (plain == plainSeconds().end() || save == saveSeconds().end() || save->second <= 0) return;
+    bench::reportGoal("plain inserts vs report save, " + rowsName(otherItems) + " other item rows stored",
+                      plain->second / save->second, 0.5, false);
+    const auto none = saveSeconds().find(0);
+    if (otherItems != 0 && none != saveSeconds().end() && none->second > 0)
+        bench::reportGoal("report save beside " + rowsName(otherItems) + " other item rows vs beside none",
+                          save->second / none->second, 1.2);
 }
 
 struct Report {
@@ -161,8 +293,9 @@ Report makeReport() {
 // The rows as the save writes them, inserted by hand: each statement prepared once, bound by
 // parameter index, all in one transaction.
 void savePlain(benchmark::State& state) {
-    UseDatabase use;
-    clearSaves();
+    const int otherItems = static_cast<int>(state.range(0));
+    UseDatabase use(otherItems);
+    clearSaves(otherItems);
     Report r = makeReport();
     const DateTime now = DateTime::now();
     r.report.inspectionid = "2001100000000";
@@ -212,61 +345,65 @@ void savePlain(benchmark::State& state) {
     }
 
     sqlite3* db = nullptr;
-    sqlite3_open_v2(databaseFile().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(databaseFile(otherItems).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     std::vector<sqlite3_stmt*> statements(3, nullptr);
     for (int i = 0; i < 3; ++i) sqlite3_prepare_v2(db, texts[static_cast<size_t>(i)].c_str(), -1, &statements[static_cast<size_t>(i)], nullptr);
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         run(db, "BEGIN IMMEDIATE");
         for (const Row& row : rows) {
             sqlite3_stmt* s = statements[static_cast<size_t>(row.statement)];
-            for (size_t k = 0; k < row.values.size(); ++k) {
-                const int index = static_cast<int>(k) + 1;
-                const SqlValue& v = row.values[k].value;
-                if (const auto* t = std::get_if<std::string>(&v))
-                    sqlite3_bind_text(s, index, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
-                else if (const auto* n = std::get_if<int64_t>(&v))
-                    sqlite3_bind_int64(s, index, *n);
-                else if (const auto* d = std::get_if<double>(&v))
-                    sqlite3_bind_double(s, index, *d);
-                else
-                    sqlite3_bind_null(s, index);
-            }
+            bindInOrder(s, row.values);
             if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError("insert failed");
             sqlite3_reset(s);
         }
         run(db, "COMMIT");
+        seconds += secondsSince(start);
         state.PauseTiming();
-        run(db, "delete from inspection_report; delete from inspection_object; delete from inspection_notes");
+        run(db, kClearSaves);
         state.ResumeTiming();
     }
     for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
     sqlite3_close(db);
+    plainSeconds()[otherItems] = seconds / static_cast<double>(state.iterations());
+    reportGoals(otherItems);
 }
 
 // The save on the shared connection the data layer uses while a synchronisation runs, as
 // the merge benchmark measures its batch: the save's own work, without the connection policy's
 // cost of opening (and parsing the schema of) a connection per call.
+// range(0): the other item rows stored; range(1): 1 for the shared connection.
 void saveCompleting(benchmark::State& state) {
-    UseDatabase use;
-    SharedConnection shared(state.range(0) != 0);
-    clearSaves();
+    const int otherItems = static_cast<int>(state.range(0));
+    const bool sharedConnection = state.range(1) != 0;
+    UseDatabase use(otherItems);
+    SharedConnection shared(sharedConnection);
+    clearSaves(otherItems);
     const Report source = makeReport();
     Report r = source;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const std::string result = QorSqliteTool::NewInspectionReport1(
             r.report, r.items, {}, false, false, "driver1", r.notes, 2, false, false, {}, 1000, 10, nullptr);
+        seconds += secondsSince(start);
         if (result != "true") state.SkipWithError("the save failed");
         state.PauseTiming();
-        clearSaves();
+        clearSaves(otherItems);
         r = source;
         state.ResumeTiming();
+    }
+    if (sharedConnection) {
+        saveSeconds()[otherItems] = seconds / static_cast<double>(state.iterations());
+        reportGoals(otherItems);
     }
 }
 
 void saveAmend(benchmark::State& state) {
-    UseDatabase use;
+    UseDatabase use(0);
     SharedConnection shared(true);
-    clearSaves();
+    clearSaves(0);
     Report r = makeReport();
     if (QorSqliteTool::NewInspectionReport1(r.report, r.items, {}, false, false, "driver1", {}, 2, false, false, {},
                                             1000, 10, nullptr) != "true") {
@@ -280,18 +417,31 @@ void saveAmend(benchmark::State& state) {
             std::nullopt, nullptr);
         if (result != "true") state.SkipWithError("the amend failed");
     }
-    clearSaves();
+    clearSaves(0);
 }
 
 const bool registered = [] {
     benchmark::RegisterBenchmark("ReportSave300/baseline:plain-prepared-inserts", savePlain)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ReportSave300/completing-save", saveCompleting)->Arg(1)->Unit(benchmark::kMillisecond);
-    // The same with a connection of its own for each call, as outside a synchronisation.
-    benchmark::RegisterBenchmark("ReportSave300/completing-save-own-connections", saveCompleting)
         ->Arg(0)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReportSave300/completing-save", saveCompleting)
+        ->Args({0, 1})
+        ->Unit(benchmark::kMillisecond);
+    // The same with a connection of its own for each call, as outside a synchronisation.
+    benchmark::RegisterBenchmark("ReportSave300/completing-save-own-connections", saveCompleting)
+        ->Args({0, 0})
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ReportSave300/amend-save", saveAmend)->Unit(benchmark::kMillisecond);
+    // Beside the item rows of other reports.
+    for (const int otherItems : {100000, 1000000}) {
+        const std::string group = "ReportSave300Beside" + rowsName(otherItems) + "Items";
+        benchmark::RegisterBenchmark((group + "/baseline:plain-prepared-inserts").c_str(), savePlain)
+            ->Arg(otherItems)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((group + "/completing-save").c_str(), saveCompleting)
+            ->Args({otherItems, 1})
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

@@ -3,7 +3,10 @@
 // host and engine, run frame after frame as fast as they go on the real clock, make a full
 // synchronisation with the download forced (autoall) into a fresh copy of the packaged seed.
 // The baseline merges the very table text the server sends with the merge engine alone, into a
-// fresh seed copy as well. Goal: the synchronisation takes at most 3 x the merge.
+// fresh seed copy as well, as the synchronisation's worker does: a connection of its own, the
+// merge, the connection closed. Both sides are timed by hand, and that one figure each is what
+// the benchmark reports, the counter divides and the summary line prints. Goal: the
+// synchronisation of 10,000 rows takes at most 2 x the merge.
 //
 // Besides the ratio each synchronisation reports where its time went, in milliseconds:
 //   before_ms    start until the download request reached the server (server time, table lists,
@@ -42,6 +45,7 @@
 #include "data/QorVar.h"
 #include "data/RowMerge.h"
 #include "data/inspection_object.h"
+#include "BenchGoals.h"
 #include "BenchRows.h"
 #include "fleet-server/Codec.h"
 #include "fleet-server/FleetServer.h"
@@ -54,6 +58,7 @@
 #include "platform/Preferences.h"
 #include "platform/Reachability.h"
 #include "platform/ui/UiTemplates.h"
+#include "sync/DownloadReply.h"
 #include "sync/QorSqliteTool+Sync.h"
 #include "widgets/WidgetComponents.h"
 
@@ -62,6 +67,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace Q = QorSqliteTool;
 using Clock = std::chrono::steady_clock;
+
+// The size the goal is set for.
+constexpr int kGoalRows = 10000;
 
 double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -193,7 +201,7 @@ Size& size(int count) {
     const auto t1 = Clock::now();
     const std::string inflated = fleet::gzipDecompress(gz);
     const auto t2 = Clock::now();
-    const std::vector<AppGetData2> records = JsonModel::getListByString<AppGetData2>(inflated);
+    const std::vector<AppGetData2> records = Q::readDownloadReply(inflated);
     const auto t3 = Clock::now();
     benchmark::DoNotOptimize(records.size());
     s.gunzipMs = msBetween(t1, t2);
@@ -224,13 +232,14 @@ void baseline(benchmark::State& state, int count) {
     QorVar::isAsyncing = false;
     double total = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         freshDatabase();
-        const std::shared_ptr<SqliteHelper> helper = Q::GetNewHelper();
-        state.ResumeTiming();
         const auto start = Clock::now();
+        const std::shared_ptr<SqliteHelper> helper = Q::GetNewHelper();
         const RowMergeResult r = RowMerge::mergeJson<inspection_object>(*helper, s.tableText);
-        total += msBetween(start, Clock::now());
+        helper->CloseConnection();
+        const double ms = msBetween(start, Clock::now());
+        state.SetIterationTime(ms / 1000.0);
+        total += ms;
         if (!r.ok || r.written != count) state.SkipWithError(("merge failed: " + r.error).c_str());
     }
     s.baselineMs = total / static_cast<double>(state.iterations());
@@ -247,11 +256,9 @@ void fullSync(benchmark::State& state, int count) {
     pointAppAt(s);
     double total = 0, before = 0, server = 0, transfer = 0, merge = 0, waits = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         freshDatabase();
         freshPreferences();
         s.server->log().clear();
-        state.ResumeTiming();
 
         std::optional<std::string> result;
         std::optional<Clock::time_point> replyReady, mergeStart, mergeEnd;
@@ -278,6 +285,7 @@ void fullSync(benchmark::State& state, int count) {
             state.SkipWithError(("the download did not run as expected; rows stored: " + std::to_string(stored)).c_str());
             break;
         }
+        state.SetIterationTime(msBetween(start, end) / 1000.0);
         total += msBetween(start, end);
         before += msBetween(start, asked.front().arrived);
         server += msBetween(asked.front().arrived, *replyReady);
@@ -293,11 +301,14 @@ void fullSync(benchmark::State& state, int count) {
     state.counters["parse_ms"] = s.parseMs;
     state.counters["merge_ms"] = merge / n;
     state.counters["waits_ms"] = waits / n;
-    if (s.baselineMs > 0) state.counters["vs_baseline"] = (total / n) / s.baselineMs;
+    const double ratio = s.baselineMs > 0 ? (total / n) / s.baselineMs : 0.0;
+    if (s.baselineMs > 0) state.counters["vs_baseline"] = ratio;
     std::printf("%d rows: sync %.0f ms = before %.0f + server %.0f + transfer %.0f + gunzip %.0f + parse %.0f + "
-                "merge %.0f + waits %.0f; bare merge %.0f ms; ratio %.2f (goal <= 3.0)\n",
+                "merge %.0f + waits %.0f; merge alone %.0f ms; ratio %.2f%s\n",
                 count, total / n, before / n, server / n, transfer / n, s.gunzipMs, s.parseMs, merge / n, waits / n,
-                s.baselineMs, s.baselineMs > 0 ? (total / n) / s.baselineMs : 0.0);
+                s.baselineMs, ratio, count == kGoalRows ? " (goal <= 2.0)" : "");
+    if (count == kGoalRows && s.baselineMs > 0)
+        bench::reportGoal("full synchronisation of 10k rows vs the merge alone", ratio, 2.0);
 }
 
 const bool registered = [] {
@@ -308,12 +319,12 @@ const bool registered = [] {
         benchmark::RegisterBenchmark((group + "/baseline:RowMerge::mergeJson").c_str(),
                                      [rows](benchmark::State& st) { baseline(st, rows); })
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
+            ->UseManualTime()
             ->Iterations(iterations);
         benchmark::RegisterBenchmark((group + "/sync:autoall").c_str(),
                                      [rows](benchmark::State& st) { fullSync(st, rows); })
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
+            ->UseManualTime()
             ->Iterations(iterations);
     }
     return true;

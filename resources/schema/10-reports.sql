@@ -102,6 +102,10 @@ CREATE INDEX ix_inspection_object_qorguid ON inspection_object (qorguid);
 CREATE INDEX ix_inspection_object_inspectionid ON inspection_object (inspectionid, itemid);
 CREATE INDEX ix_inspection_object_inspobjectid ON inspection_object (inspobjectid);
 CREATE INDEX ix_inspection_object_itemid ON inspection_object (itemid, create_dt);
+-- The rows the report save's sub-code text repair changes ('null' in an NSC column, 'null' or
+-- an empty text in a sub-code column), and no others: the repair's update has this condition
+-- word for word, so it visits these rows alone, however many the table holds.
+CREATE INDEX ix_inspection_object_nc0 ON inspection_object (nc0) WHERE nc0 = 'null' OR nc1 = 'null' OR nc2 = 'null' OR dsubcodemm0 IN ('null', '') OR dsubcodemm1 IN ('null', '') OR dsubcodemm2 IN ('null', '') OR rsubcodemm0 IN ('null', '') OR rsubcodemm1 IN ('null', '') OR rsubcodemm2 IN ('null', '');
 
 CREATE TABLE inspection_notes (
   id TEXT,

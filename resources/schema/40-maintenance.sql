@@ -57,6 +57,8 @@ CREATE INDEX ix_request_object_qorguid ON request_object (qorguid);
 CREATE INDEX ix_request_object_reqobjectid ON request_object (reqobjectid);
 CREATE INDEX ix_request_object_requestid ON request_object (requestid);
 CREATE INDEX ix_request_object_inspobjectid ON request_object (inspobjectid);
+-- The rows the report save's sub-code text repair changes, as on inspection_object.
+CREATE INDEX ix_request_object_rsubcodemm0 ON request_object (rsubcodemm0) WHERE rsubcodemm0 IN ('null', '') OR rsubcodemm1 IN ('null', '') OR rsubcodemm2 IN ('null', '');
 
 CREATE TABLE maintenance_notes (
   id TEXT,

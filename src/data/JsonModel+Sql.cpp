@@ -15,6 +15,29 @@ bool listed(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// toSqlValue's text of a date-time ("yyyy-MM-dd HH:mm:ss.FFFFFFF": the fraction without its
+// trailing zeros, none at all for a whole second), written into out without a new string.
+void sqlDateText(const DateTime& x, std::string& out) {
+    const int year = x.year();
+    if (year < 1 || year > 9999) {
+        out = std::get<std::string>(toSqlValue(x));
+        return;
+    }
+    const auto put = [&out](size_t at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) out[at + static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
+    };
+    out.assign("0000-00-00 00:00:00.000");
+    put(0, year, 4);
+    put(5, x.month(), 2);
+    put(8, x.day(), 2);
+    put(11, x.hour(), 2);
+    put(14, x.minute(), 2);
+    put(17, x.second(), 2);
+    put(20, x.millisecond(), 3);
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+}
+
 template <class X>
 BoundView viewOf(const X& x, std::string& scratch) {
     BoundView b;
@@ -25,7 +48,7 @@ BoundView viewOf(const X& x, std::string& scratch) {
         b.kind = BoundView::Kind::Text, b.text = x;
     } else if constexpr (std::is_same_v<X, DateTime>) {
         // The statement text of a date-time is toSqlValue's.
-        scratch = std::get<std::string>(toSqlValue(x));
+        sqlDateText(x, scratch);
         b.kind = BoundView::Kind::Text, b.text = scratch;
     } else if constexpr (std::is_floating_point_v<X>) {
         b.kind = BoundView::Kind::Real, b.real = std::get<double>(toSqlValue(x));

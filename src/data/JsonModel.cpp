@@ -203,8 +203,22 @@ void readText(const PropertyInfo& p, void* v, const std::optional<std::string>& 
 
 }  // namespace
 
+// StringUtil::ParseDateTime's reading of a text, without copying it: a '.' counts as ':', and
+// the first 19 characters must be "yyyy-MM-dd HH:mm:ss" (anything after them is ignored).
+std::optional<DateTime> dateTimeOfText(std::string_view s) {
+    if (s.size() <= 18) return std::nullopt;
+    char text[19];
+    for (size_t i = 0; i < sizeof text; ++i) text[i] = s[i] == '.' ? ':' : s[i];
+    return DateTime::parseExact(std::string_view(text, sizeof text), "yyyy-MM-dd HH:mm:ss");
+}
+
 void readMember(const PropertyInfo& p, JsonModel& row, const JsonScalar& value) {
     void* v = p.in(row);
+    // A date-time text, the most frequent member after texts and numbers, read in place.
+    if (value.kind == JsonScalar::Kind::String && p.type == ValueType::DateTime)
+        return (void)(*static_cast<DateTime*>(v) = dateTimeOfText(value.text).value_or(DateTime()));
+    if (value.kind == JsonScalar::Kind::String && p.type == ValueType::OptDateTime)
+        return (void)(*static_cast<std::optional<DateTime>*>(v) = dateTimeOfText(value.text));
     switch (p.type) {
         case ValueType::BoolMap: throw std::runtime_error("the value is not a JSON object");
         case ValueType::Other: return;

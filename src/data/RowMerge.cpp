@@ -303,10 +303,22 @@ public:
         std::vector<std::string> statements;
         std::vector<SqliteParameters> parameters;
         proto.AppendUpdateSql1(statements, parameters);
+        std::vector<std::string> plain;
+        std::vector<SqliteParameters> plainParameters;
+        proto.JsonModel::AppendUpdateSql1(plain, plainParameters);
         static const SqliteParameters none;
-        for (size_t i = 0; i < statements.size(); ++i) {
-            runText(db_, statements[i], i < parameters.size() ? parameters[i] : none);
-            report(statements[i]);
+        if (statements == plain) {
+            // The follow-ups turn the text 'null' in the date-time columns into NULL. The rows
+            // of this merge bind a date-time as its text or NULL, never 'null', so only the
+            // rows that were there before can hold it: one update of those rows alone (every
+            // row above maxRowid_ is this merge's), none when there are none.
+            fixNullDates();
+            for (const std::string& statement : statements) report(statement);
+        } else {
+            for (size_t i = 0; i < statements.size(); ++i) {
+                runText(db_, statements[i], i < parameters.size() ? parameters[i] : none);
+                report(statements[i]);
+            }
         }
         // After the fix-ups, which then change no index.
         for (const std::string& sql : dropped_) runText(db_, sql, {});
@@ -322,6 +334,22 @@ public:
     }
 
 private:
+    void fixNullDates() {
+        if (!maxRowid_) return;
+        std::string sets, where;
+        for (const PropertyInfo& p : info_.properties) {
+            if (p.type != ValueType::DateTime && p.type != ValueType::OptDateTime) continue;
+            const std::string column(p.name);
+            sets += (sets.empty() ? "" : ", ") + column + " = case when " + column + " = 'null' then null else " + column +
+                    " end";
+            where += (where.empty() ? "" : " or ") + column + " = 'null'";
+        }
+        if (sets.empty()) return;
+        Statement s(db_, "update " + table_ + " set " + sets + " where rowid <= ?1 and (" + where + ")");
+        s.check(sqlite3_bind_int64(s.get(), 1, *maxRowid_));
+        s.run();
+    }
+
     void report(std::string_view text) {
         const int index = statement_++;
         if (options_.statementRun && QorVar::isAsyncing && !QorSqliteTool::_cancelSync) options_.statementRun(index, text);
@@ -395,7 +423,7 @@ public:
         : slot_(slot), info_(slot.info), options_(options), result_(result), writer_(writer), text_(text) {
         const size_t n = info_.properties.size();
         seen_.assign(n, 0);
-        errors_.resize(n);
+        errors_.assign(n, 0);
         byName_.reserve(n * 2);
         for (size_t i = 0; i < n; ++i) byName_[info_.properties[i].readName].push_back(static_cast<uint32_t>(i));
         for (size_t i = 0; i < n; ++i) sameName_.push_back(&byName_[info_.properties[i].readName]);
@@ -572,7 +600,7 @@ private:
                 const PropertyInfo& p = info_.properties[i];
                 if (p.type == ValueType::BoolMap) p.as<std::map<std::string, bool>>(slot_.row).clear();
                 else if (p.type != ValueType::Other) model_detail::setValue(p, slot_.row, initial_[i]);
-                if (!errors_[i].empty()) errors_[i].clear(), --errorCount_;
+                if (errors_[i]) errors_[i] = 0, --errorCount_;
             }
             seen_[i] = element_;
         }
@@ -583,9 +611,9 @@ private:
         for (uint32_t i : *target_) {
             try {
                 model_detail::readMember(info_.properties[i], slot_.row, v);
-            } catch (const std::exception& e) {
-                if (errors_[i].empty()) ++errorCount_;
-                errors_[i] = model_detail::memberError(info_, info_.properties[i], e.what());
+            } catch (const std::exception&) {
+                if (!errors_[i]) ++errorCount_;
+                errors_[i] = 1;
             }
         }
     }
@@ -608,19 +636,15 @@ private:
 
     void endElement() {
         if (!active()) return;
-        const int index = result_.rows++;
+        if (errorCount_ != 0) return skip();
         try {
-            if (errorCount_ != 0) {
-                // The document reader reads in property order and stops at the first error.
-                for (const std::string& e : errors_)
-                    if (!e.empty()) throw std::runtime_error(e);
-            }
             model_detail::finishJsonRow(slot_.row);
         } catch (const std::exception& e) {
             failure_ = Failure::Row;
             message_ = e.what();
             return;
         }
+        const int index = result_.rows++;
         try {
             if (options_.rowRead) options_.rowRead(index);
             if (options_.adjust) options_.adjust(slot_.row);
@@ -631,6 +655,31 @@ private:
             failure_ = Failure::Database;
             message_ = e.what();
         }
+    }
+
+    // A row with a member that does not read as its property's type is left out; the rest of
+    // the text is merged. It is named by its key (the first member in property order that
+    // failed is the reason); none of its values is kept.
+    void skip() {
+        RowMergeResult::SkippedRow skipped;
+        const std::string key = slot_.row.KeyPropertyName();
+        for (size_t i = 0; i < errors_.size(); ++i) {
+            if (!errors_[i]) continue;
+            if (skipped.member.empty()) skipped.member = info_.properties[i].name;
+            errors_[i] = 0;
+        }
+        errorCount_ = 0;
+        skipped.keyName = key;
+        for (size_t i = 0; i < info_.properties.size(); ++i) {
+            const PropertyInfo& p = info_.properties[i];
+            if (p.name != key) continue;
+            if (seen_[i] == element_ && skipped.member != p.name) {
+                std::string scratch;
+                skipped.key = keyText(model_detail::boundView(p, slot_.row, scratch));
+            }
+            break;
+        }
+        result_.skipped.push_back(std::move(skipped));
     }
 
     const RowMerge::detail::RowSlot& slot_;
@@ -644,7 +693,7 @@ private:
     std::vector<const std::vector<uint32_t>*> sameName_;
     std::vector<PropertyValue> initial_;
     std::vector<uint32_t> seen_;
-    std::vector<std::string> errors_;
+    std::vector<uint8_t> errors_;  // per property: its member of this element did not read
     size_t errorCount_ = 0;
     uint32_t element_ = 0;
     size_t next_ = 0;
@@ -701,7 +750,14 @@ RowMergeResult failed(RowMergeResult result, const std::string& message) {
     result.ok = false;
     result.written = 0;
     result.kept = 0;
+    result.skipped.clear();
     result.error = SqlText::maskedMessage(message);
+    return result;
+}
+
+RowMergeResult nothingToMerge() {
+    RowMergeResult result;
+    result.ok = true;
     return result;
 }
 
@@ -729,8 +785,8 @@ size_t countElements(std::string_view text) { return countUpTo(text, std::numeri
 namespace detail {
 
 RowMergeResult mergeJson(SqliteHelper& db, const RowSlot& slot, std::string_view text, const RowMergeOptions& options) {
-    if (text.empty()) return RowMergeResult{true, 0, 0, 0, {}};
-    if (text == "[]" && !options.replaceTable) return RowMergeResult{true, 0, 0, 0, {}};
+    if (text.empty()) return nothingToMerge();
+    if (text == "[]" && !options.replaceTable) return nothingToMerge();
     return inTransaction(db, [&](sqlite3* connection, RowMergeResult& result) {
         Writer writer(connection, slot.info, options, result);
         Reader reader(slot, options, result, writer, text);
@@ -748,7 +804,7 @@ RowMergeResult mergeJson(SqliteHelper& db, const RowSlot& slot, std::string_view
 
 RowMergeResult mergeRows(SqliteHelper& db, const ModelInfo& info, const std::vector<const JsonModel*>& rows,
                          const RowMergeOptions& options) {
-    if (rows.empty() && !options.replaceTable) return RowMergeResult{true, 0, 0, 0, {}};
+    if (rows.empty() && !options.replaceTable) return nothingToMerge();
     return inTransaction(db, [&](sqlite3* connection, RowMergeResult& result) {
         Writer writer(connection, info, options, result);
         if (rows.empty()) return writer.replaceOnly();

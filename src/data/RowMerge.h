@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -50,9 +51,18 @@ struct RowMergeOptions {
 
 struct RowMergeResult {
     bool ok = false;
-    int rows = 0;     // rows read from the text (or given)
+    int rows = 0;     // rows read from the text (or given), those left out not counted
     int written = 0;  // rows inserted (0 when the merge failed: it was rolled back)
     int kept = 0;     // incoming rows skipped because the local row with their key is pending
+    // Rows of the text left out because a member does not read as its property's type (the
+    // rows that read are merged all the same): the key's name, its text when it was read, and
+    // the first such member in property order. No other value of the row.
+    struct SkippedRow {
+        std::string keyName;
+        std::optional<std::string> key;
+        std::string member;
+    };
+    std::vector<SkippedRow> skipped;
     // Why the merge failed, for the caller's log entry: an unreadable text or the database's
     // error (its literals masked). Empty on success.
     std::string error;
@@ -86,8 +96,9 @@ constexpr bool mergesByColumns = std::is_same_v<decltype(&T::GetInsertSql2), dec
 
 // Merges the rows of a JSON array text of T's rows ("" and "[]" merge nothing and succeed;
 // with replaceTable an array without elements, "[]" included, leaves the pending rows alone).
-// A text that is not such an array, a member that does not read as its property's type, or a
-// failing statement rolls the whole merge back and fails it. Holds the connection's lock for
+// A text that is not such an array, or a failing statement, rolls the whole merge back and
+// fails it; an element with a member that does not read as its property's type is left out
+// (see RowMergeResult::skipped) and the others are merged. Holds the connection's lock for
 // the whole transaction; never throws.
 template <class T>
 RowMergeResult mergeJson(SqliteHelper& db, std::string_view json, const RowMergeOptions& options = {}) {

@@ -67,6 +67,10 @@ std::optional<std::set<std::string>> presentTables() {
     return names;
 }
 
+bool indexExists(const std::string& name) {
+    return QorSqliteTool::getCountTable("sqlite_master", "type='index' and name=@name", {{"@name", name}}) > 0;
+}
+
 }  // namespace
 
 std::string missingTables() {
@@ -106,6 +110,8 @@ const std::vector<Step>& steps() {
         {Probe::HasTableColumn, "t_message", "delete_dt", "sql/6.85/t_message"},
         {Probe::ViewExist, "v_notes_history3", "", "sql/6.92/v_notes_history3"},
         {Probe::HasTableColumn, "vehicle_category", "delete_dt", "sql/7.01/vehicle_category"},
+        {Probe::IndexExist, "ix_inspection_object_nc0", "", "sql/7.02/ix_inspection_object_nc0"},
+        {Probe::IndexExist, "ix_request_object_rsubcodemm0", "", "sql/7.02/ix_request_object_rsubcodemm0"},
     };
     return list;
 }
@@ -117,6 +123,7 @@ bool isPresent(const Step& step) {
         case Probe::HasTableColumn: return QorSqliteTool::HasTableColumn(step.object, step.argument);
         case Probe::HasViewColumn: return QorSqliteTool::HasViewColumn(step.object, step.argument);
         case Probe::HasViewSql: return QorSqliteTool::HasViewSql(step.object, step.argument);
+        case Probe::IndexExist: return indexExists(step.object);
     }
     return false;
 }

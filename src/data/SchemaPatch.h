@@ -9,7 +9,7 @@
 // again in its newest form, with its indexes, in a transaction of its own.
 namespace SchemaPatch {
 
-enum class Probe { TableExist, ViewExist, HasTableColumn, HasViewColumn, HasViewSql };
+enum class Probe { TableExist, ViewExist, HasTableColumn, HasViewColumn, HasViewSql, IndexExist };
 
 // One change: the probe that finds it present, and the text resource that makes it.
 struct Step {

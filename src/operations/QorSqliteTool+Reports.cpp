@@ -466,21 +466,24 @@ std::optional<inspection_object> getinspobjectid(const std::vector<inspection_ob
 }
 
 void appendInspectionObjectRepair(std::vector<std::string>& sqlList, std::vector<SqliteParameters>& sqlParamsList) {
-    // One pass over each table: the NSC columns lose the text 'null', the sub-code columns also
-    // the empty text; a row none of them matches is not written.
+    // One update of each table: the NSC columns lose the text 'null', the sub-code columns also
+    // the empty text. Its condition is that of the table's partial index of such rows
+    // (ix_inspection_object_nc0, ix_request_object_rsubcodemm0) word for word, so the update
+    // visits those rows alone instead of the whole table; a row none of them matches is not
+    // written.
     static const std::vector<std::string> statements = [] {
         const auto repair = [](const char* table, std::initializer_list<const char*> nsc,
                                std::initializer_list<const char*> subcodes) {
             std::string sets;
             std::string where;
             const auto add = [&](const char* column, const char* bad) {
-                const std::string c = column;
-                sets += (sets.empty() ? "" : ", ") + c + "=case when " + c + " in " + bad + " then null else " + c +
-                        " end";
-                where += (where.empty() ? "" : " or ") + c + " in " + bad;
+                const std::string test = std::string(column) + bad;
+                sets += (sets.empty() ? "" : ", ") + std::string(column) + " = case when " + test + " then null else " +
+                        column + " end";
+                where += (where.empty() ? "" : " OR ") + test;
             };
-            for (const char* column : nsc) add(column, "('null')");
-            for (const char* column : subcodes) add(column, "('null', '')");
+            for (const char* column : nsc) add(column, " = 'null'");
+            for (const char* column : subcodes) add(column, " IN ('null', '')");
             return std::string("update ") + table + " set " + sets + " where " + where;
         };
         return std::vector<std::string>{

@@ -47,7 +47,9 @@ inspection_object& fixInspectionObjectSubcodemm(inspection_object& obj);
 std::optional<inspection_object> getinspobjectid(const std::vector<inspection_object>& inspobjectdt,
                                                  std::optional<int> itemid);
 // The statements that turn the text 'null' (and, for sub-code columns, "") into NULL in every
-// row of inspection_object and request_object, for a caller's transaction.
+// row of inspection_object and request_object, for a caller's transaction. They find those
+// rows through the tables' partial indexes of them, so their cost does not grow with the
+// tables.
 void appendInspectionObjectRepair(std::vector<std::string>& sqlList, std::vector<SqliteParameters>& sqlParamsList);
 // Runs those statements as a transaction of its own; failures are logged only.
 void updateInspectionObject();

@@ -1,7 +1,11 @@
 // The download half of the synchronisation: the request for the due tables, and the tables of
 // its reply applied one after another through the merge.
+#include <boost/json/basic_parser_impl.hpp>
+
 #include <any>
 #include <atomic>
+#include <limits>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,11 +55,14 @@
 #include "net/QorApi.h"
 #include "platform/MainThread.h"
 #include "platform/WorkerPool.h"
+#include "sync/DownloadReply.h"
 #include "sync/QorSqliteTool+Sync.h"
 #include "widgets/ProcessBar.h"
 
 namespace QorSqliteTool {
 namespace {
+
+namespace json = boost::json;
 
 using VarnuEnum::LogLevel;
 
@@ -106,6 +113,10 @@ std::vector<std::string> ignoresOf(const std::string& tablename) {
 
 void debugLog(const std::string& text) { FileTool::FileLog(text, LogLevel::Debug); }
 
+// A transport failure code in place of a reply or a table's text (trimmed), told without
+// copying a long text: the codes are a character or two.
+bool isFailureCode(std::string_view text) { return text.size() <= 16 && AppTool::IsWWWError(std::string(text)); }
+
 void answerList(const VeskCallBack::CallBackByTwoObj& callBackList, bool ok, std::vector<AppGetData2> records) {
     if (callBackList) callBackList(std::any(ok), std::any(std::move(records)));
 }
@@ -117,9 +128,113 @@ struct ParsedReply {
     std::vector<AppGetData2> records;
 };
 
+// Reads a reply of records whose members are texts (or null) in one pass, each text unescaped
+// straight into its record: no document of the reply is built and no text copied twice. A
+// reply of any other shape (a member of another type, a table's rows given as an array, an
+// element that is no object, a syntax error) stops it; the caller then reads the reply with
+// the document reader, whose rules and errors are the ones that count.
+class ReplyReader {
+public:
+    static constexpr std::size_t max_object_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_array_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_key_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_string_size = std::numeric_limits<std::size_t>::max();
+
+    std::vector<AppGetData2>* records = nullptr;
+
+    bool on_document_begin(json::error_code&) { return true; }
+    bool on_document_end(json::error_code&) { return true; }
+    bool on_array_begin(json::error_code& ec) { return depth_++ == 0 || stop(ec); }
+    bool on_array_end(std::size_t, json::error_code&) { return --depth_, true; }
+    bool on_object_begin(json::error_code& ec) {
+        if (depth_++ != 1) return stop(ec);
+        records->emplace_back();
+        return true;
+    }
+    bool on_object_end(std::size_t, json::error_code&) { return --depth_, true; }
+    bool on_key_part(json::string_view s, std::size_t, json::error_code&) { return key_.append(s.data(), s.size()), true; }
+    bool on_key(json::string_view s, std::size_t, json::error_code&) {
+        key_.append(s.data(), s.size());
+        AppGetData2& r = records->back();
+        target_ = key_ == "tablename" ? &r.tablename
+                  : key_ == "tabledata" ? &r.tabledata
+                  : key_ == "pickdate"  ? &r.pickdate
+                  : key_ == "faccount"  ? &r.faccount
+                                        : nullptr;
+        known_ = target_ != nullptr;
+        // A member given twice counts with its later value.
+        if (target_) target_->emplace();
+        key_.clear();
+        return true;
+    }
+    bool on_string_part(json::string_view s, std::size_t, json::error_code&) {
+        if (target_) target_->value().append(s.data(), s.size());
+        return true;
+    }
+    bool on_string(json::string_view s, std::size_t, json::error_code& ec) {
+        if (depth_ != 2) return stop(ec);
+        if (target_) {
+            target_->value().append(s.data(), s.size());
+            if (target_->value().empty()) target_->reset();
+        }
+        return done();
+    }
+    bool on_null(json::error_code& ec) {
+        if (depth_ != 2) return stop(ec);
+        if (target_) target_->reset();
+        return done();
+    }
+    // Any other value of a member this reader reads goes to the document reader.
+    bool on_number_part(json::string_view, json::error_code&) { return true; }
+    bool on_int64(int64_t, json::string_view, json::error_code& ec) { return other(ec); }
+    bool on_uint64(uint64_t, json::string_view, json::error_code& ec) { return other(ec); }
+    bool on_double(double, json::string_view, json::error_code& ec) { return other(ec); }
+    bool on_bool(bool, json::error_code& ec) { return other(ec); }
+    bool on_comment_part(json::string_view, json::error_code&) { return true; }
+    bool on_comment(json::string_view, json::error_code&) { return true; }
+
+private:
+    static bool stop(json::error_code& ec) {
+        ec = json::make_error_code(json::error::exception);
+        return false;
+    }
+    bool other(json::error_code& ec) {
+        if (depth_ != 2 || known_) return stop(ec);
+        return true;
+    }
+    bool done() {
+        target_ = nullptr;
+        known_ = false;
+        return true;
+    }
+
+    int depth_ = 0;
+    std::string key_;
+    std::optional<std::string>* target_ = nullptr;
+    bool known_ = false;
+};
+
+// The records of a reply, read once; false when the reply is not of the plain shape (see
+// ReplyReader).
+bool readPlainReply(std::string_view text, std::vector<AppGetData2>& records) {
+    json::basic_parser<ReplyReader> parser(json::parse_options{}, ReplyReader{});
+    parser.handler().records = &records;
+    json::error_code ec;
+    const size_t used = parser.write_some(false, text.data(), text.size(), ec);
+    if (!ec && used == text.size() && parser.done()) return true;
+    records.clear();
+    return false;
+}
+
 }  // namespace
 
 bool isDownloadTable(const std::string& tablename) { return downloadTables().count(tablename) > 0; }
+
+std::vector<AppGetData2> readDownloadReply(std::string_view reply) {
+    std::vector<AppGetData2> records;
+    if (!readPlainReply(reply, records)) records = JsonModel::getListByString<AppGetData2>(reply);
+    return records;
+}
 
 merge_detail::JsonMerge downloadMergeOf(std::string_view tablename) {
     const auto table = downloadTables().find(tablename);
@@ -154,14 +269,14 @@ platform::Routine goDownloadTableData3(std::string downloadDataUrl, std::string 
     co_await std::move(post);
 
     const std::string_view text = StringUtil::Trimmed(*reply);
-    if (text.empty() || text == "[]" || AppTool::IsWWWError(std::string(text))) {
+    if (text.empty() || text == "[]" || isFailureCode(text)) {
         answerList(callBackList, false, {});
         co_return;
     }
     auto parsed = std::make_shared<ParsedReply>();
     platform::workers().run([parsed, reply] {
         try {
-            parsed->records = JsonModel::getListByString<AppGetData2>(*reply);
+            parsed->records = readDownloadReply(*reply);
             parsed->ok = true;
         } catch (const std::exception& e) {
             FileTool::FileLog(std::string("goDownloadTableData3") + e.what(), LogLevel::Error);
@@ -223,7 +338,8 @@ platform::Routine syncDownloadTableData3(std::vector<AppGetData2> downloadDatas,
                 bar->SetProcess(static_cast<float>(pass->num), "Updating local dataset, please keep the app in foreground:",
                                 table + " estimating time...");
         };
-        platform::Routine step = goDownloadData3(name, record.tabledata.value_or(""), completion, tableProgress);
+        // The table's text moves on to the merge: it is not copied.
+        platform::Routine step = goDownloadData3(name, std::move(record.tabledata).value_or(""), completion, tableProgress);
         record.tabledata.reset();
         co_await std::move(step);
     }
@@ -265,7 +381,7 @@ platform::Routine goDownloadData3(std::string tablename, std::string tabledata, 
         answer(1);
         co_return;
     }
-    if (AppTool::IsWWWError(std::string(text))) {
+    if (isFailureCode(text)) {
         if (writePickDate) UdpateLocalDownloadTableInfoPickDate(tablename, std::nullopt);
         answer(2);
         co_return;

@@ -1,4 +1,5 @@
 // The merge of one downloaded table: on a worker while a synchronisation runs, else at once.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -48,8 +49,27 @@ void logFailure(const std::string& callMethod, const std::string& message) {
     FileTool::FileLog("qor updateDataToSqliteDB Str==>" + callMethod + "\r\n" + message, LogLevel::Error);
 }
 
+// The rows of a reply that could not be read are named by their keys, the first ones each on a
+// line of its own; none of their values goes to the log.
+constexpr size_t kSkippedRowsNamed = 20;
+
+void logSkippedRows(const std::string& callMethod, const std::vector<RowMergeResult::SkippedRow>& skipped) {
+    for (size_t i = 0; i < skipped.size() && i < kSkippedRowsNamed; ++i) {
+        const RowMergeResult::SkippedRow& row = skipped[i];
+        const std::string which = row.key ? "with " + row.keyName + " " + *row.key : "without a readable " + row.keyName;
+        FileTool::FileLog(callMethod + ": the downloaded row " + which + " cannot be read (" + row.member +
+                              ") and was left out",
+                          LogLevel::Warn);
+    }
+    if (skipped.size() > kSkippedRowsNamed)
+        FileTool::FileLog(callMethod + ": " + std::to_string(skipped.size() - kSkippedRowsNamed) +
+                              " more downloaded rows cannot be read and were left out",
+                          LogLevel::Warn);
+}
+
 void logOutcome(const std::string& callMethod, const MergeStart& start, const RowMergeResult& result) {
     if (!result.ok) logFailure(callMethod, result.error);
+    logSkippedRows(callMethod, result.skipped);
     if (result.kept > 0)
         FileTool::FileLog(callMethod + ": " + std::to_string(result.kept) +
                               " downloaded rows were not applied, their local rows hold changes not yet uploaded",
@@ -130,6 +150,9 @@ struct WorkerMerge {
     std::shared_ptr<MergeOutcome> outcome;
 
     int rows = 0;
+    // The next row and statement whose step has work to do (see prepareStep and writeStep).
+    int nextRead = 0;
+    int nextWrite = 0;
     DateTime insertdateTest;
     // The time of the latest progress step; the long-merge watch measures from it.
     DateTime insertdateStart;
@@ -158,9 +181,15 @@ void stepLog(const WorkerMerge& m, const std::string& what, int index) {
                       LogLevel::Info, true);
 }
 
+// The progress steps work once per batch of this many rows, not once per row.
+constexpr int kProgressRows = 100;
+
 // After each row is read. Rows are written as they are read, so the estimate shown is the
-// write step's; this step keeps the flags the long-merge watch's test mode reads.
+// write step's; this step keeps the flags the long-merge watch's test mode reads, once per
+// batch of rows and at the last.
 void prepareStep(WorkerMerge& m, int i) {
+    if (i < m.nextRead && i != m.rows - 1) return;
+    m.nextRead = i + kProgressRows;
     _timeOuted30Test = true;
     _timeOuted2Test = true;
     _timeOutedTempTest = true;
@@ -168,9 +197,20 @@ void prepareStep(WorkerMerge& m, int i) {
     m.insertdateStart = DateTime::now();
 }
 
-// After each statement.
+// After each statement; its work is done at the first and the last row's statement, at the
+// statements where the whole-second estimate changes, and once per batch of rows between them
+// (for the long-merge watch, whose time adds up the same over fewer steps).
 void writeStep(WorkerMerge& m, int j, std::string_view statement) {
     const int n = m.rows;
+    if (j != 0 && j != n - 1 && j < m.nextWrite) return;
+    {
+        // Up to the statement before the estimate drops below its current whole second, it
+        // stays what it is now.
+        const int now = secondsAt(n - j - 1, _updateSpeed);
+        const int change = now > 0 ? static_cast<int>(std::floor(n - 1 - (now - 1) * static_cast<double>(_updateSpeed)))
+                                   : n - 1;
+        m.nextWrite = std::min({j + kProgressRows, std::max(change, j + 1), std::max(n - 1, j + 1)});
+    }
     if (j == 0 || j == n - 1)
         stepLog(m, std::string("row data ") + (statement.substr(0, 6) == "update" ? "update" : "insert"), j);
     _timeOuted20Test = true;

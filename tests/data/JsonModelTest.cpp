@@ -6,6 +6,7 @@
 
 #include "ExampleRows.h"
 #include "data/JsonModel.h"
+#include "data/StringUtil.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -163,6 +164,30 @@ TEST(JsonModelTest, MemberValuesAreReadThroughTheirText) {
         const std::string json = row.JsonStr();
         const std::string member = "\"" + std::string(c.property) + "\":" + c.expected;
         EXPECT_NE(json.find(member), std::string::npos) << c.json << " gave " << json;
+    }
+}
+
+// A date-time member is read by ParseDateTime's rules, and bound in toSqlValue's text.
+TEST(JsonModelTest, DateTimeTextsReadAndBindAsTheTextRulesSay) {
+    for (const char* text : {"2024-03-05 07:08:09", "2024-03-05 07:08:09.1234567", "2024-03-05T07:08:09",
+                             "2024-02-30 00:00:00", "2024.03.05 07.08.09", "2024-03-05 07.08.09.5", "", "2024-03-05",
+                             "x", "2024-03-05 07:08:0", "0000-01-01 00:00:00", "0001-01-01 00:00:00",
+                             "9999-12-31 23:59:59", "2024-13-01 00:00:00", "2024-03-05 24:00:00"}) {
+        SCOPED_TRACE(text);
+        const demo_checkout row = JsonModel::getListByString<demo_checkout>(
+            std::string("[{\"checkout_time\":\"") + text + "\"}]").front();
+        EXPECT_EQ(row.checkout_time, StringUtil::ParseDateTime(std::string(text)));
+    }
+    const PropertyInfo* stamp = ModelInfo::of<demo_checkout>().find("checkout_time");
+    ASSERT_NE(stamp, nullptr);
+    for (const DateTime& d : {DateTime::fromParts(2024, 3, 5, 7, 8, 9), DateTime::fromParts(2024, 3, 5, 7, 8, 10, 500),
+                              DateTime::fromParts(1, 1, 1, 0, 0, 0, 5), DateTime::fromParts(9999, 12, 31, 23, 59, 59, 990),
+                              DateTime::fromParts(2000, 2, 29, 12, 0, 0, 120), DateTime::fromParts(10000, 1, 1)}) {
+        demo_checkout row;
+        row.checkout_time = d;
+        std::string scratch;
+        const model_detail::BoundView b = model_detail::boundView(*stamp, row, scratch);
+        EXPECT_EQ(std::string(b.text), std::get<std::string>(toSqlValue(d)));
     }
 }
 

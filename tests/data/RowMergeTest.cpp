@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -164,15 +165,15 @@ TEST_F(RowMergeTest, AFailingRowRollsBackTheWholeMergeWithTheReplace) {
     store({row("a", "old a"), row("b", "old b")});
     const Texts before = table();
     const std::string json = R"([{"qorguid":"a","notes":"1"},{"qorguid":"x","notes":"2"},)"
-                             R"({"qorguid":"y","vehicleid":"seven"},{"qorguid":"z"}])";
+                             R"(5,{"qorguid":"z"}])";
     std::vector<int> read;
     RowMergeOptions options = switches(true, true);
     options.rowRead = [&](int i) { read.push_back(i); };
     const RowMergeResult r = merge(json, options);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.written, 0);
-    EXPECT_EQ(r.error.rfind("demo_checkout.vehicleid: ", 0), 0u) << r.error;
-    EXPECT_EQ(read, (std::vector<int>{0, 1}));  // the third row never counts as read
+    EXPECT_EQ(r.error, "A list element is not a JSON object.");
+    EXPECT_EQ(read, (std::vector<int>{0, 1}));  // nothing after the third element counts as read
     EXPECT_EQ(table(), before);
 }
 
@@ -187,10 +188,7 @@ TEST_F(RowMergeTest, UnreadableTextsFailAsTheDocumentReaderDoesAndWriteNothing) 
         "5",                                           // a number at the top
         "[" + good + ",5]",                            // an element that is not an object
         "[" + good + ",[1]]",                          // an array as an element
-        "[" + good + R"(,{"vehicleid":"seven"}])",     // a member that does not read as its type
-        "[" + good + R"(,{"confirmed":"maybe"}])",     // no bool in that text
         "[" + good + R"(,{"vehicleid":"x"},5)",        // a syntax error counts over the rows' errors
-        "[" + good + R"(,{"vehicleid":[1]}])",         // a nested value into a number
         "[" + good + "] x",                            // text after the array
         "[" + good + "]]",
     };
@@ -208,6 +206,48 @@ TEST_F(RowMergeTest, UnreadableTextsFailAsTheDocumentReaderDoesAndWriteNothing) 
         EXPECT_EQ(r.written, 0) << json;
         EXPECT_EQ(table(), (Texts{"a:old:0"})) << json;
     }
+}
+
+// An element with a member that does not read as its property's type costs only itself: the
+// other rows merge, its local row stays as it was, and the result names it by its key alone.
+TEST_F(RowMergeTest, ARowWithAMemberOfTheWrongTypeIsLeftOutAndTheOthersMerge) {
+    struct Case {
+        std::string element;
+        std::optional<std::string> key;
+        std::string member;
+    };
+    const std::vector<Case> cases{
+        {R"({"qorguid":"b","vehicleid":"seven","notes":"server b"})", "b", "vehicleid"},
+        {R"({"qorguid":"b","confirmed":"maybe"})", "b", "confirmed"},
+        {R"({"qorguid":"b","vehicleid":[1]})", "b", "vehicleid"},
+        {R"({"odometer":"far","qorguid":"b","vehicleid":"x"})", "b", "vehicleid"},  // the first in property order
+        {R"({"vehicleid":"seven","notes":"no key"})", std::nullopt, "vehicleid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        ASSERT_TRUE(QorSqliteTool::updateDataToSqliteDB("delete from demo_checkout", "test"));
+        store({row("a", "local a"), row("b", "local b")});
+        std::vector<int> read;
+        RowMergeOptions options;
+        options.rowRead = [&](int i) { read.push_back(i); };
+        const RowMergeResult r =
+            merge(R"([{"qorguid":"a","notes":"server a"},)" + c.element + R"(,{"qorguid":"c","notes":"new c"}])", options);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.rows, 2);
+        EXPECT_EQ(r.written, 2);
+        EXPECT_EQ(read, (std::vector<int>{0, 1}));
+        ASSERT_EQ(r.skipped.size(), 1u);
+        EXPECT_EQ(r.skipped[0].keyName, "qorguid");
+        EXPECT_EQ(r.skipped[0].key, c.key);
+        EXPECT_EQ(r.skipped[0].member, c.member);
+        EXPECT_EQ(table(), (Texts{"b:local b:0", "a:server a:1", "c:new c:1"}));
+    }
+
+    // A reply of nothing but such rows merges nothing and succeeds.
+    const RowMergeResult r = merge(R"([{"qorguid":"x","vehicleid":"seven"},{"qorguid":"y","confirmed":"maybe"}])");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.written, 0);
+    EXPECT_EQ(r.skipped.size(), 2u);
 }
 
 // The JSON texts of the comparison below: the reading rules (texts into numbers, numbers
@@ -325,7 +365,7 @@ TEST_F(RowMergeTest, ALargeReplyIntoAnEmptyTableKeepsTheTablesIndexes) {
     ASSERT_TRUE(merge("[]", switches(false, true)).ok);
     rows[29999].notes.reset();
     std::string bad = text(rows);
-    bad.insert(bad.size() - 2, ",\"vehicleid\":\"x\"");
+    bad.insert(bad.size() - 2, ",\"vehicleid\":x");
     EXPECT_FALSE(merge(bad).ok);
     EXPECT_EQ(appColumn(indexes), before);
     EXPECT_EQ(appColumn("select count(*) from demo_checkout"), (Texts{"0"}));

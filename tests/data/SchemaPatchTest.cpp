@@ -128,7 +128,8 @@ TEST_F(SchemaPatchTest, AFailingScriptLeavesTheFileAsItWasAndTheNextRunTriesAgai
     createOldDatabase();
     const Lines before = appSchema();
     const fs::path resources = useResourceCopy();
-    // The last script fails after all the others have run inside the transaction.
+    // The script of vehicle_category fails after the scripts before it have run inside the
+    // transaction.
     std::ofstream(resources / "sql/7.01/vehicle_category.sql", std::ios::trunc)
         << "ALTER TABLE vehicle_category ADD COLUMN delete_dt DATETIME;\nINSERT INTO no_such_table VALUES (1);\n";
 
@@ -142,7 +143,8 @@ TEST_F(SchemaPatchTest, AFailingScriptLeavesTheFileAsItWasAndTheNextRunTriesAgai
     fs::remove(resources / "sql/7.01/vehicle_category.sql");
     clearErrors();
     EXPECT_EQ(SchemaPatch::patchDatabase(), SchemaPatch::Result::Patched);
-    EXPECT_FALSE(SchemaPatch::isPresent(SchemaPatch::steps().back()));
+    for (const SchemaPatch::Step& step : SchemaPatch::steps())
+        EXPECT_EQ(SchemaPatch::isPresent(step), step.script != "sql/7.01/vehicle_category") << step.script;
     EXPECT_TRUE(SchemaPatch::isPresent(SchemaPatch::steps().front()));
     EXPECT_EQ(errors(), Lines{});
 }

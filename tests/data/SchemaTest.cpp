@@ -156,7 +156,7 @@ std::string snapshot(Db& db) {
 }
 
 // The schema probes of the login-time patch, with the SQL texts the data layer runs.
-enum class Probe { TableExist, ViewExist, HasViewSql, HasTableColumn, HasViewColumn };
+enum class Probe { TableExist, ViewExist, HasViewSql, HasTableColumn, HasViewColumn, IndexExist };
 
 struct PatchStep {
     const char* script;  // resource name; the file is resources/<name>.sql
@@ -165,7 +165,7 @@ struct PatchStep {
     const char* argument;  // column or fragment (a fragment with its quotes doubled)
 };
 
-// The fourteen changes in patch order.
+// The sixteen changes in patch order.
 const PatchStep kPatchSteps[] = {
     {"sql/6.23/v_notes_history1", Probe::ViewExist, "v_notes_history1", ""},
     {"sql/6.38/t_problem", Probe::TableExist, "t_problem", ""},
@@ -182,6 +182,8 @@ const PatchStep kPatchSteps[] = {
     {"sql/6.85/t_message", Probe::HasTableColumn, "t_message", "delete_dt"},
     {"sql/6.92/v_notes_history3", Probe::ViewExist, "v_notes_history3", ""},
     {"sql/7.01/vehicle_category", Probe::HasTableColumn, "vehicle_category", "delete_dt"},
+    {"sql/7.02/ix_inspection_object_nc0", Probe::IndexExist, "ix_inspection_object_nc0", ""},
+    {"sql/7.02/ix_request_object_rsubcodemm0", Probe::IndexExist, "ix_request_object_rsubcodemm0", ""},
 };
 
 bool countAboveZero(Db& db, const std::string& sql) {
@@ -195,6 +197,8 @@ bool probePasses(Db& db, Probe probe, const std::string& name, const std::string
             return countAboveZero(db, "select count(*) from sqlite_master where type='table' and name='" + name + "'");
         case Probe::ViewExist:
             return countAboveZero(db, "select count(name) from sqlite_master where type='view' and name='" + name + "'");
+        case Probe::IndexExist:
+            return countAboveZero(db, "select count(name) from sqlite_master where type='index' and name='" + name + "'");
         case Probe::HasViewSql:
             return countAboveZero(db,
                                   "select count(name) from sqlite_master where name='" + name + "' and sql like '%" +
@@ -621,12 +625,15 @@ TEST(SchemaPatchScripts, HaveThePackagedForm) {
             case Probe::TableExist:
                 EXPECT_NE(text.find("CREATE TABLE IF NOT EXISTS " + object + " ("), std::string::npos);
                 break;
+            case Probe::IndexExist:
+                EXPECT_NE(text.find("CREATE INDEX IF NOT EXISTS " + object + " ON "), std::string::npos);
+                break;
         }
     }
 }
 
 // Each change is missing from the old files and present in the seed, so an old file gets
-// all fourteen scripts and a fresh seed none.
+// all sixteen scripts and a fresh seed none.
 TEST(SchemaPatchScripts, ProbesMissEveryChangeInTheOldSchemaAndFindItInTheSeed) {
     Db old, seed;
     ASSERT_EQ(buildOldSchema(old), "");

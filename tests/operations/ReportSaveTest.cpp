@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <set>
+#include <sqlite3.h>
 
 #include "OperationsFixture.h"
 #include "data/t_report_additional_info.h"
@@ -436,6 +437,86 @@ TEST_F(ReportSaveTest, NoNullOrEmptySubcodeTextRemainsAfterASave) {
     EXPECT_EQ(left, 0);
     // An empty NSC text is not a 'null' text and stays.
     EXPECT_EQ(value("select quote(nc1) from inspection_object where inspobjectid='x1'"), "''");
+}
+
+// The steps of a statement's query plan on the app's database.
+std::vector<std::string> planOf(const std::string& statement) {
+    std::vector<std::string> steps;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(Q::dbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, ("explain query plan " + statement).c_str(), -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                steps.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return steps;
+}
+
+// The repair leaves every row of both tables as the twelve whole-table updates, one per column,
+// leave it (rows of other reports and other writers included), and it reaches those rows
+// through the tables' partial indexes instead of a pass over all rows, whose cost would grow
+// with every report stored.
+TEST_F(ReportSaveTest, TheSubcodeTextRepairChangesWhatTheWholeTableUpdatesChangeThroughItsIndexes) {
+    const std::vector<std::string> itemNsc{"nc0", "nc1", "nc2"};
+    const std::vector<std::string> itemSubcodes{"dsubcodemm0", "dsubcodemm1", "dsubcodemm2",
+                                                "rsubcodemm0", "rsubcodemm1", "rsubcodemm2"};
+    const std::vector<std::string> requestSubcodes{"rsubcodemm0", "rsubcodemm1", "rsubcodemm2"};
+    const std::vector<std::string> values{"'null'", "''", "'NULL'", "' '", "'nul'", "'x'", "NULL", "0"};
+    // One row per column and value, the other columns 'x'; then rows with two bad columns.
+    const auto rows = [&](const std::string& table, const std::string& key, const std::vector<std::string>& columns) {
+        std::string sql;
+        int n = 0;
+        const auto add = [&](const std::vector<std::pair<std::string, std::string>>& set) {
+            std::string names = key, texts = "'" + table + std::to_string(n++) + "'";
+            for (const std::string& c : columns) {
+                std::string v = "'x'";
+                for (const auto& [name, value] : set)
+                    if (name == c) v = value;
+                names += ", " + c;
+                texts += ", " + v;
+            }
+            sql += "insert into " + table + " (" + names + ") values (" + texts + ");";
+        };
+        for (const std::string& c : columns)
+            for (const std::string& v : values) add({{c, v}});
+        add({{columns.front(), "'null'"}, {columns.back(), "''"}});
+        add({});
+        return sql;
+    };
+    std::vector<std::string> itemColumns = itemNsc;
+    itemColumns.insert(itemColumns.end(), itemSubcodes.begin(), itemSubcodes.end());
+    const std::string others =
+        rows("inspection_object", "inspobjectid", itemColumns) + rows("request_object", "reqobjectid", requestSubcodes);
+    const auto stored = [&] {
+        return std::make_pair(snapshot("inspection_object"), snapshot("request_object"));
+    };
+
+    // The repair as the Part writes it, on the same rows.
+    exec(others);
+    for (const std::string& c : itemNsc) exec("update inspection_object set " + c + "=null where " + c + "='null'");
+    for (const std::string& c : itemSubcodes)
+        exec("update inspection_object set " + c + "=null where " + c + "='null' or " + c + "=''");
+    for (const std::string& c : requestSubcodes)
+        exec("update request_object set " + c + "=null where " + c + "='null' or " + c + "=''");
+    const auto expected = stored();
+    exec("delete from inspection_object where inspobjectid like 'inspection_object%';"
+         "delete from request_object where reqobjectid like 'request_object%';");
+
+    exec(others);
+    std::vector<std::string> statements;
+    std::vector<SqliteParameters> parameters;
+    Q::appendInspectionObjectRepair(statements, parameters);
+    ASSERT_EQ(statements.size(), 2u);
+    ASSERT_TRUE(Q::updateDataToSqliteDB(statements, "test", parameters));
+    EXPECT_EQ(stored(), expected);
+
+    for (const std::string& statement : statements) {
+        std::string plan;
+        for (const std::string& step : planOf(statement)) plan += step + "; ";
+        EXPECT_NE(plan.find(" USING INDEX ix_"), std::string::npos) << statement << "\n  " << plan;
+    }
 }
 
 TEST_F(ReportSaveTest, DeletingAReportChangesOnlyItsRow) {

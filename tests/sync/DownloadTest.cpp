@@ -24,18 +24,18 @@ std::string categoryRows(const std::vector<std::string>& guids, const std::strin
     std::string text = "[";
     for (size_t i = 0; i < guids.size(); ++i) {
         if (i) text += ",";
-        const std::string id = guids[i] == badAt ? "\"not a number\"" : std::to_string(i + 1);
+        const std::string id = guids[i] == badAt ? "not a number" : std::to_string(i + 1);
         text += "{\"vehicleid\": " + id + ", \"categoryid\": 3, \"qorguid\": \"" + guids[i] + "\"}";
     }
     return text + "]";
 }
 
-// Item rows as the server sends a fleet's: count rows, the last one unreadable when asked.
+// Item rows as the server sends a fleet's: count rows, the last one breaking the text when asked.
 std::string itemRows(int count, bool lastUnreadable = false) {
     std::string text = "[";
     for (int i = 0; i < count; ++i) {
         if (i) text += ",";
-        const std::string itemid = lastUnreadable && i == count - 1 ? "\"x\"" : std::to_string(500 + i % 40);
+        const std::string itemid = lastUnreadable && i == count - 1 ? "x" : std::to_string(500 + i % 40);
         text += "{\"inspectionid\": \"" + std::to_string(2004200000000 + i / 40) + "\", \"itemid\": " + itemid +
                 ", \"code\": \"1\", \"status\": 0, \"qorguid\": \"guid-" + std::to_string(i) +
                 "\", \"create_dt\": \"2024-03-05 07:08:09\", \"nc0\": \"10.4\", \"local_status\": 0}";
@@ -104,7 +104,7 @@ TEST_F(DownloadTest, CategoriesAreReplacedWholeOutsideASynchronisationAndMergedI
     EXPECT_EQ(categoryGuids(), (std::vector<std::string>{"c1", "c3", "c4", "c5", "c6"}));
 }
 
-TEST_F(DownloadTest, AnUnreadableRowRollsTheTableBackAndClearsItsPickDate) {
+TEST_F(DownloadTest, AnUnreadableTextRollsTheTableBackAndClearsItsPickDate) {
     addCategories({"c1", "c2"});
     Q::UdpateLocalDownloadTableInfo("vehicle_category");
     EXPECT_EQ(downloadOne("vehicle_category", categoryRows({"c3", "c4", "c5"}, "c5")), 2);
@@ -133,7 +133,7 @@ TEST_F(DownloadTest, EachTableTextGetsItsAnswer) {
         SCOPED_TRACE(c.table + " " + c.text);
         Q::UdpateLocalDownloadTableInfo(c.table);
         // An unknown table answers 1 whatever the merge before it did.
-        EXPECT_EQ(downloadOne("trailer", "[{\"id\": \"x\"}]"), 2);
+        EXPECT_EQ(downloadOne("trailer", "[{\"id\": x}]"), 2);
         EXPECT_EQ(downloadOne(c.table, c.text), c.answer);
         EXPECT_EQ(pickDate(c.table), c.pickDate);
     }
@@ -222,7 +222,7 @@ TEST_F(DownloadPassTest, AFailingTableEndsThePassWithoutPickDatesWhereverItStand
                      {"g1:new"},
                      {}});
     cases.push_back({{record("vehicle", "[" + vehicleRow("g1", "new") + "]"),
-                      record("vehicle_category", categoryRows({"c1"})), record("trailer", "[{\"id\": \"x\"}]")},
+                      record("vehicle_category", categoryRows({"c1"})), record("trailer", "[{\"id\": x}]")},
                      {"g1:new"},
                      {"c1"}});
     for (Case& c : cases) {
@@ -323,6 +323,28 @@ TEST_F(DownloadRequestTest, TableTextsOfTheServerGetTheirAnswers) {
                                                 vehicleRow("g2", "array") + "]}]"));
     EXPECT_EQ(pass(request().records), "0");
     EXPECT_EQ(makes(), (std::vector<std::string>{"g1:server", "g2:array"}));
+}
+
+// A row the app cannot read (a text where a number belongs) costs only itself: the table's other
+// rows merge, the run ends 0, the pick date moves, and the log names the row by its key alone.
+TEST_F(DownloadRequestTest, ARowThatDoesNotReadIsLeftOutAndTheRestOfItsTableMerges) {
+    model().setUploadTables({"vehicle"});
+    model().setDownloadTables({"vehicle"});
+    exec("insert into vehicle (vehicleid, qorguid, status, odometer, local_status) values"
+         " (101, 'v-101', 3, 10, 0), (102, 'v-102', 3, 20, 0)");
+    // T-101 put out of service on the server; T-102's row carries a reading in words.
+    model().upsertRow("vehicle", fleet::Json{{"vehicleid", 101}, {"qorguid", "v-101"}, {"status", 2}, {"odometer", 11}});
+    model().upsertRow("vehicle",
+                      fleet::Json{{"vehicleid", 102}, {"qorguid", "v-102"}, {"status", 2}, {"odometer", "twelve"}});
+    EXPECT_EQ(fullSync(true), "0");
+    EXPECT_EQ(column("select qorguid || ':' || status || ':' || odometer from vehicle order by qorguid"),
+              (std::vector<std::string>{"v-101:2:11.0", "v-102:3:20.0"}));
+    EXPECT_EQ(pickDate("vehicle"), "2024-03-20 10:20:30");
+    const std::string log = logText();
+    EXPECT_NE(log.find("vehicle: the downloaded row with qorguid v-102 cannot be read (odometer) and was left out"),
+              std::string::npos);
+    EXPECT_EQ(log.find("twelve"), std::string::npos);
+    EXPECT_EQ(log.find("qor updateDataToSqliteDB Str==>vehicle"), std::string::npos);
 }
 
 TEST_F(DownloadRequestTest, EachMergedReportFetchesItsAttachmentAndAFailedOneIsListed) {

@@ -124,7 +124,8 @@ const std::vector<Case>& cases() {
         {"merge: vehicle unreadable", Run::Full, fault("getsynchrodata5", F::tableData("vehicle", "[{\"id\":")), "1", true, {"getsynchrodata5"}, {}, clearedFor("vehicle")},
         {"merge: report unreadable", Run::Full, fault("getsynchrodata5", F::tableData("inspection_report", "3")), "1", true, {"getsynchrodata5"}, {}, clearedFor("inspection_report")},
         {"merge: items unreadable", Run::Full, fault("getsynchrodata5", F::tableData("inspection_object", "{\"qorguid\": \"x\"}")), "1", true, {"getsynchrodata5"}, {}, clearedFor("inspection_object")},
-        {"merge: a refused row", Run::Full, fault("getsynchrodata5", F::tableData("vehicle", "[{\"id\": 5, \"qorguid\": \"s5\"}, {\"id\": \"x\", \"qorguid\": \"s6\"}]")), "1", true, {"getsynchrodata5"}, {}, clearedFor("vehicle")},
+        // A row that does not read is left out; the rest of its table merges as usual.
+        {"merge: an unreadable row", Run::Full, fault("getsynchrodata5", F::tableData("vehicle", "[{\"id\": 5, \"qorguid\": \"s5\"}, {\"id\": \"x\", \"qorguid\": \"s6\"}]")), "0", false, kWholeRun, {}, kAdvanced},
         {"merge: duplicate qorguid", Run::Full, fault("getsynchrodata5", F::tableData("vehicle", "[{\"id\": 5, \"qorguid\": \"d\"}, {\"id\": 6, \"qorguid\": \"d\"}]")), "0", false, kWholeRun, {}, kAdvanced},
         {"merge: no qorguid", Run::Full, fault("getsynchrodata5", F::tableData("vehicle", "[{\"id\": 5, \"make\": \"bare\"}]")), "0", false, kWholeRun, {}, kAdvanced},
         // ---- Attachments: the run ends "0", the names are listed and go again next run

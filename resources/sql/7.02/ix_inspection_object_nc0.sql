@@ -1,0 +1,2 @@
+-- The rows the report save's sub-code text repair changes, found without a pass over the table.
+CREATE INDEX IF NOT EXISTS ix_inspection_object_nc0 ON inspection_object (nc0) WHERE nc0 = 'null' OR nc1 = 'null' OR nc2 = 'null' OR dsubcodemm0 IN ('null', '') OR dsubcodemm1 IN ('null', '') OR dsubcodemm2 IN ('null', '') OR rsubcodemm0 IN ('null', '') OR rsubcodemm1 IN ('null', '') OR rsubcodemm2 IN ('null', '');
