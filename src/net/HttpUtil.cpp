@@ -368,7 +368,7 @@ void downPDFAttachmentDataAsync(const std::string& url, const std::string& attac
 
 void uploadAttachmentDataAsync1(const std::string& url, const std::string& attachDir, const std::string& filename,
                                 VeskCallBack::CallBackByOneString successCallback,
-                                VeskCallBack::CallBackByOneString failCallback) {
+                                VeskCallBack::CallBackByOneString failCallback, platform::Component* owner) {
     VI_ASSERT_MAIN_THREAD();
     if (!IsBareFileName(filename)) {
         refuseName(filename, "the upload to " + url);
@@ -383,7 +383,7 @@ void uploadAttachmentDataAsync1(const std::string& url, const std::string& attac
     }
     WWWForm form;
     form.AddBinaryData("file", bytes, filename, "application/octet-stream");
-    uploadFile(url, form, filename, std::move(successCallback), std::move(failCallback));
+    uploadFile(url, form, filename, std::move(successCallback), std::move(failCallback), owner);
 }
 
 void uploadAttachmentDataAsync(const std::string& url, const std::string& attachDir, const std::string& filename) {
@@ -391,10 +391,11 @@ void uploadAttachmentDataAsync(const std::string& url, const std::string& attach
 }
 
 void uploadFile(const std::string& url, const WWWForm& wwwForm, const std::string& filename,
-                VeskCallBack::CallBackByOneString successCallback, VeskCallBack::CallBackByOneString failCallback) {
+                VeskCallBack::CallBackByOneString successCallback, VeskCallBack::CallBackByOneString failCallback,
+                platform::Component* owner) {
     VI_ASSERT_MAIN_THREAD();
     WwwTool::PostUrl(
-        host(), url, wwwForm,
+        owner ? owner : host(), url, wwwForm,
         [=](std::any) {
             if (successCallback) successCallback(filename);
             FileTool::FileLog("File " + filename + " upload success", LogLevel::Debug);

@@ -95,15 +95,17 @@ void downPDFAttachmentDataAsync(const std::string& url, const std::string& attac
                                 VeskCallBack::CallBackByOneString successCallback,
                                 VeskCallBack::CallBackByOneString failCallback);
 // Multipart POST of attachDir/filename as the field "file" (content type
-// "application/octet-stream"). A missing file is logged and calls neither callback.
+// "application/octet-stream"). A missing file is logged and calls neither callback. The request
+// is a routine of owner (the host when null).
 void uploadAttachmentDataAsync1(const std::string& url, const std::string& attachDir, const std::string& filename,
                                 VeskCallBack::CallBackByOneString successCallback,
-                                VeskCallBack::CallBackByOneString failCallback);
+                                VeskCallBack::CallBackByOneString failCallback, platform::Component* owner = nullptr);
 // The same without callbacks.
 void uploadAttachmentDataAsync(const std::string& url, const std::string& attachDir, const std::string& filename);
 // POST of a prepared form on the host; callback(filename).
 void uploadFile(const std::string& url, const WWWForm& wwwForm, const std::string& filename,
-                VeskCallBack::CallBackByOneString successCallback, VeskCallBack::CallBackByOneString failCallback);
+                VeskCallBack::CallBackByOneString successCallback, VeskCallBack::CallBackByOneString failCallback,
+                platform::Component* owner = nullptr);
 // The same POST as a routine of the caller's.
 platform::Routine upload(std::string url, WWWForm wwwForm, std::string filename,
                          VeskCallBack::CallBackByOneString successCallback,

@@ -272,8 +272,12 @@ public:
     // (getsynchrodata4) and the first record of the reply is merged. callBack gets true (as
     // bool) when the download succeeded, whatever the merge did, and false when it failed; once.
     // The table's download pick date is left as it was. account is not used: the request
-    // carries the signed-in account.
+    // carries the signed-in account. It waits for a running synchronisation's next pause (or
+    // its end); a cancel of that run answers false.
     void getcheckoutvehicles(const std::string& account, VeskCallBack::CallBackByOneObj callBack);
+    // Whether an exchange with the server runs or waits (a synchronisation, a refresh), so that a
+    // refresh asked for now may not answer at once: the screens then list what they hold first.
+    static bool exchangeUnderWay();
 
     // The hidden switch to the test server, tried with the account typed at sign-in: only the
     // switch account (AppConfig::serverSwitchAccount(), any letter case) switches, and never

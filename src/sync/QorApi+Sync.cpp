@@ -83,6 +83,11 @@ void QorApi::OnUploadFromBack(VeskCallBack::CallBackByOneObj callBack) {
     SyncRuns::instance()->upload(std::move(callBack));
 }
 
+bool QorApi::exchangeUnderWay() {
+    SyncRuns* runs = QorVar::unDestoryWrapper ? SyncRuns::instance() : nullptr;
+    return runs && runs->busy();
+}
+
 void QorApi::getUploadTables(VeskCallBack::CallBackByOneObj callBack) {
     if (UnDestoryWrapper* host = QorVar::unDestoryWrapper) host->startRoutine(getList(uploadTablesUrl, std::move(callBack)));
 }

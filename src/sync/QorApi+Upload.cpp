@@ -83,9 +83,14 @@ platform::Routine QorApi::goUploadTables(std::string tablename, VeskCallBack::Ca
 bool QorApi::hasNewDataUpload() { return QorSqliteTool::hasNewDataUpload(); }
 
 void QorApi::getcheckoutvehicles(const std::string&, VeskCallBack::CallBackByOneObj callBack) {
-    // Its merge and pick dates would race a running synchronisation's: it waits its turn.
+    // Its merge would race a running synchronisation's: it waits for the run's next pause (or
+    // its end), and a cancel of that run answers false.
     if (SyncRuns* runs = SyncRuns::instance()) {
-        runs->exchange([callBack = std::move(callBack)]() mutable { return checkoutVehicles(std::move(callBack)); });
+        const auto unanswered = [callBack] {
+            if (callBack) callBack(std::any(false));
+        };
+        runs->refresh([callBack = std::move(callBack)]() mutable { return checkoutVehicles(std::move(callBack)); },
+                      unanswered);
         return;
     }
     startRoutine(checkoutVehicles(std::move(callBack)));

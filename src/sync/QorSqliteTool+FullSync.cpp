@@ -20,6 +20,7 @@
 #include "net/QorApi.h"
 #include "sync/QorSqliteTool+Sync.h"
 #include "sync/QorSqliteTool+Upload.h"
+#include "sync/SyncRuns.h"
 #include "widgets/ProcessBar.h"
 
 namespace QorSqliteTool {
@@ -166,6 +167,10 @@ platform::Routine OnSynchronizeFromBack(bool autoall, VeskCallBack::CallBackByOn
 
     AutoInVisbleProgress();
     const std::size_t total = uploads->tablenames.size() + (decisions->download ? downloads->tables.size() : 0);
+    // A refresh asked for meanwhile goes first; a start from here on gets a run of its own.
+    platform::Routine paused = SyncRuns::pause();
+    co_await std::move(paused);
+    SyncRuns::uploadBegins();
     auto state = std::make_shared<UploadLoopState>();
     platform::Routine loop = uploadListedTables(uploads->tablenames, total, true, state);
     co_await std::move(loop);
@@ -189,7 +194,10 @@ platform::Routine OnSynchronizeFromBack(bool autoall, VeskCallBack::CallBackByOn
         reply->ok = std::any_cast<bool>(ok);
         reply->records = std::any_cast<std::vector<AppGetData2>>(std::move(records));
     };
-    platform::Routine request = syncDownloadTableDataHttp3(std::move(downloadData), listed);
+    // The refreshes asked for meanwhile run while the reply is awaited; the tables are applied
+    // once they have ended.
+    platform::Routine request =
+        SyncRuns::pauseAround(syncDownloadTableDataHttp3(std::move(downloadData), listed));
     co_await std::move(request);
     if (!reply->answered || !reply->ok) {
         alertTip();

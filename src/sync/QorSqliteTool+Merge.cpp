@@ -336,7 +336,6 @@ bool mergeRows(bool empty, const std::string& callMethod, const std::vector<std:
     if (empty) return true;
     RowMergeOptions options;
     options.ignores = ignores;
-    options.keepPending = false;
     if (preRefreshProgress) options.rowRead = [&preRefreshProgress](int i) { preRefreshProgress(std::any(i)); };
     if (refreshProgress)
         options.statementRun = [&refreshProgress](int j, std::string_view text) {

@@ -179,7 +179,8 @@ bool updateDataToSqliteDB(std::string checkoutStr, const std::string& callMethod
 }
 
 // Rows the caller holds, merged on the calling thread in one transaction; the login's write of
-// the signed-in user's row, which replaces the local row whatever its local_status.
+// the signed-in user's row. Like the download, it never replaces a local row whose change waits
+// for upload (local_status above 0).
 // preRefreshProgress gets each row's index (boxed int) once it is read, refreshProgress each
 // statement's index and text while a synchronisation runs; both may be empty. True when the
 // rows were written or there were none.

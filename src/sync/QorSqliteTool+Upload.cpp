@@ -67,6 +67,7 @@
 #include "net/QorApi.h"
 #include "platform/MainThread.h"
 #include "sync/QorSqliteTool+Sync.h"
+#include "sync/SyncRuns.h"
 #include "widgets/ProcessBar.h"
 
 namespace QorSqliteTool {
@@ -385,7 +386,9 @@ void uploadAttachment(const std::string& filename) {
     const VeskCallBack::CallBackByOneString failed = [](std::string name) {
         QorVar::RefreshFailedAttachments(name, false, true);
     };
-    HttpUtil::uploadAttachmentDataAsync1(QorApi::uploadAttachmentDataUrl, folder, filename, sent, failed);
+    // On the synchronisation's owner: a cancel cuts the upload off, and the name, still listed,
+    // goes with the next run.
+    HttpUtil::uploadAttachmentDataAsync1(QorApi::uploadAttachmentDataUrl, folder, filename, sent, failed, syncOwner());
 }
 
 // ---- Odometer readings ------------------------------------------------------------------------
@@ -419,13 +422,14 @@ void mergeOdometerReadings(const std::vector<App_VehicleOdometerAndHourWithTime>
 }
 
 void ReportOdometerReadings() {
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
+    // On the synchronisation's owner, so the bar's cancel stops them with the run.
+    platform::Component* host = syncOwner();
     if (!host) return;
     for (const auto& entry : _odometerDic) {
         if (!AppTool::LocalNetConnectionStatus()) continue;
         const std::string body = entry.second.JsonStr();
         const UiTool::Action report = [body] {
-            UnDestoryWrapper* owner = QorVar::unDestoryWrapper;
+            platform::Component* owner = syncOwner();
             if (!owner) return;
             // Nothing acts on the answer; it is kept for whoever reads the debug log.
             const VeskCallBack::CallBackByOneObj replied = [](std::any reply) {
@@ -610,6 +614,9 @@ platform::Routine UploadLocalData(VeskCallBack::CallBackByOneObj completion) {
         co_return;
     }
 
+    platform::Routine paused = SyncRuns::pause();
+    co_await std::move(paused);
+    SyncRuns::uploadBegins();
     auto state = std::make_shared<UploadLoopState>();
     platform::Routine loop = uploadListedTables(list->tablenames, list->tablenames.size(), false, state);
     co_await std::move(loop);

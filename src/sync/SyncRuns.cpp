@@ -80,6 +80,13 @@ struct SyncRuns::Job {
     bool autoall = false;
     // The routine has begun its work; until then a full run can still be made to download.
     bool started = false;
+    // The run has begun its upload step: rows left waiting after this go with a later run.
+    bool uploadBegun = false;
+    // A refresh, which may run at a pause of the running run; beside: it does.
+    bool refresh = false;
+    bool beside = false;
+    // For a refresh stopped before it answered (a cancel of the run it ran beside).
+    std::function<void()> unanswered;
     // Its result was given (or dropped by a cancel): nobody joins it any more.
     bool finished = false;
     std::shared_ptr<QorSqliteTool::FullRunDecisions> decisions = std::make_shared<QorSqliteTool::FullRunDecisions>();
@@ -117,7 +124,8 @@ SyncRuns* SyncRuns::instance() {
 
 void SyncRuns::full(bool autoall, VeskCallBack::CallBackByOneObj callBack) {
     VI_ASSERT_MAIN_THREAD();
-    if (current_ && current_->kind == Job::Kind::Full && !current_->finished && current_->covers(autoall)) {
+    if (current_ && current_->kind == Job::Kind::Full && !current_->finished && !current_->uploadBegun &&
+        current_->covers(autoall)) {
         if (!current_->started) current_->autoall = current_->autoall || autoall;
         current_->callers.push_back(std::move(callBack));
         return;
@@ -137,7 +145,7 @@ void SyncRuns::full(bool autoall, VeskCallBack::CallBackByOneObj callBack) {
 
 void SyncRuns::upload(VeskCallBack::CallBackByOneObj callBack) {
     VI_ASSERT_MAIN_THREAD();
-    if (current_ && current_->kind == Job::Kind::Upload && !current_->finished) {
+    if (current_ && current_->kind == Job::Kind::Upload && !current_->finished && !current_->uploadBegun) {
         current_->callers.push_back(std::move(callBack));
         return;
     }
@@ -159,17 +167,80 @@ void SyncRuns::exchange(std::function<platform::Routine()> begin) {
     add(std::move(job));
 }
 
+void SyncRuns::refresh(std::function<platform::Routine()> begin, std::function<void()> unanswered) {
+    VI_ASSERT_MAIN_THREAD();
+    auto job = std::make_shared<Job>();
+    job->exchange = std::move(begin);
+    job->refresh = true;
+    job->unanswered = std::move(unanswered);
+    add(std::move(job));
+}
+
 void SyncRuns::add(std::shared_ptr<Job> job) {
     waiting_.push_back(std::move(job));
     pump();
 }
 
+std::shared_ptr<SyncRuns::Job> SyncRuns::takeRefresh() {
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+        if (!(*it)->refresh) continue;
+        std::shared_ptr<Job> job = std::move(*it);
+        waiting_.erase(it);
+        return job;
+    }
+    return nullptr;
+}
+
 void SyncRuns::pump() {
     // Nothing starts while a cancel is letting go of the shared connection.
-    if (current_ || waiting_.empty() || QorSqliteTool::_cancelSync) return;
-    current_ = std::move(waiting_.front());
-    waiting_.pop_front();
-    begin(current_, delivering_);
+    if (QorSqliteTool::_cancelSync) return;
+    if (!current_) {
+        if (waiting_.empty()) return;
+        current_ = std::move(waiting_.front());
+        waiting_.pop_front();
+        begin(current_, delivering_);
+        return;
+    }
+    // A run at a pause lets one refresh at a time in.
+    if (!paused_ || refresh_ || current_->kind == Job::Kind::Other) return;
+    refresh_ = takeRefresh();
+    if (!refresh_) return;
+    refresh_->beside = true;
+    begin(refresh_, delivering_);
+}
+
+void SyncRuns::uploadBegins() {
+    SyncRuns* queue = instance_.get();
+    if (queue && queue->current_ && queue->current_->kind != Job::Kind::Other) queue->current_->uploadBegun = true;
+}
+
+platform::Routine SyncRuns::pause() {
+    platform::Routine nothing;
+    platform::Routine paused = pauseAround(std::move(nothing));
+    co_await std::move(paused);
+}
+
+platform::Routine SyncRuns::pauseAround(platform::Routine work) {
+    SyncRuns* queue = instance_.get();
+    // Pauses are the runs' own: work of a test played without the queue just runs.
+    const bool pausing = queue && queue->current_ && queue->current_->kind != Job::Kind::Other;
+    if (pausing) {
+        queue->paused_ = true;
+        queue->pump();
+    }
+    co_await std::move(work);
+    if (!pausing) co_return;
+    // Work without a wait of its own still lets every waiting refresh through, one after another.
+    platform::Weak<SyncRuns> weak(queue);
+    const auto refreshEnded = [weak] {
+        SyncRuns* q = weak.get();
+        return !q || !q->refresh_;
+    };
+    while (SyncRuns* q = weak.get()) {
+        if (!q->refresh_) break;
+        co_await platform::until(refreshEnded);
+    }
+    if (SyncRuns* q = weak.get()) q->paused_ = false;
 }
 
 platform::Routine SyncRuns::run(platform::Weak<SyncRuns> queue, std::shared_ptr<Job> job, bool defer) {
@@ -196,8 +267,10 @@ platform::Routine SyncRuns::run(platform::Weak<SyncRuns> queue, std::shared_ptr<
 }
 
 void SyncRuns::begin(std::shared_ptr<Job> job, bool defer) {
-    platform::Component* owner = job->kind == Job::Kind::Other ? static_cast<platform::Component*>(QorVar::unDestoryWrapper)
-                                                               : QorSqliteTool::syncOwner();
+    // A refresh beside a run is the run's, so a cancel stops it with the run.
+    platform::Component* owner = job->kind == Job::Kind::Other && !job->beside
+                                     ? static_cast<platform::Component*>(QorVar::unDestoryWrapper)
+                                     : QorSqliteTool::syncOwner();
     platform::RoutineHandle handle;
     if (owner) handle = owner->startRoutine(run(this, job, defer));
     // A routine that could not start never runs its end: let the next one go.
@@ -210,7 +283,11 @@ void SyncRuns::begin(std::shared_ptr<Job> job, bool defer) {
 void SyncRuns::deliver(const std::shared_ptr<Job>& job, const std::string& result) {
     if (job->finished) return;
     job->finished = true;
-    if (current_ == job) current_.reset();
+    if (current_ == job) {
+        current_.reset();
+        paused_ = false;
+    }
+    if (refresh_ == job) refresh_.reset();
     std::vector<VeskCallBack::CallBackByOneObj> callers = std::move(job->callers);
     const bool outer = !delivering_;
     delivering_ = true;
@@ -224,8 +301,15 @@ void SyncRuns::deliver(const std::shared_ptr<Job>& job, const std::string& resul
 void SyncRuns::abandoned(const std::shared_ptr<Job>& job) {
     job->finished = true;
     job->callers.clear();
-    if (current_ != job) return;
-    current_.reset();
+    if (job->beside && job->unanswered) platform::dispatchToMainThread(std::move(job->unanswered));
+    if (refresh_ == job) {
+        refresh_.reset();
+    } else if (current_ == job) {
+        current_.reset();
+        paused_ = false;
+    } else {
+        return;
+    }
     // Called as a routine's frame goes away: the next exchange starts from the main-thread
     // queue, not from inside that destruction.
     platform::Weak<SyncRuns> queue(this);
@@ -250,6 +334,7 @@ void SyncRuns::cancelling() {
     if (queue->current_ && queue->current_->kind != Job::Kind::Other) {
         drop(queue->current_);
         queue->current_.reset();
+        queue->paused_ = false;
     }
 }
 

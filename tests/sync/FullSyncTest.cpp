@@ -386,15 +386,23 @@ TEST_F(OneAtATimeTest, OverlappingStartsRunOneAfterAnotherAndEachCallerHearsOnce
 
     Results menu, again, trigger, upload, upload2;
     std::vector<bool> checkout;
-    api().OnSynchronizeFromBack(false, menu.callback());
+    std::vector<std::string> heard;  // who heard, in order
+    api().OnSynchronizeFromBack(false, [&](std::any r) {
+        heard.push_back("menu");
+        menu.callback()(r);
+    });
     ASSERT_TRUE(runUntil([&] { return !requests("getsynchrodata5").empty(); }));
-    // All during the first run: a second menu start joins it (it downloads), the host's trigger
-    // asks for autoall (also covered), an upload-only run and the check-out download wait.
+    // All during the first run's download, after its upload: a second menu start and the host's
+    // trigger (autoall) wait for a follow-up run, the upload-only runs wait, and the check-out
+    // refresh goes while the first run waits for its reply.
     api().OnSynchronizeFromBack(false, again.callback());
     std::vector<std::string> hostResults;
     host().Sync(true, nullptr, [&](std::any r) { hostResults.push_back(std::any_cast<std::string>(r)); });
     api().OnUploadFromBack(upload.callback());
-    api().getcheckoutvehicles("", [&](std::any ok) { checkout.push_back(std::any_cast<bool>(ok)); });
+    api().getcheckoutvehicles("", [&](std::any ok) {
+        heard.push_back("checkout");
+        checkout.push_back(std::any_cast<bool>(ok));
+    });
     api().OnUploadFromBack(upload2.callback());  // joins the waiting upload-only run
 
     const bool settled = settle([&] {
@@ -405,22 +413,59 @@ TEST_F(OneAtATimeTest, OverlappingStartsRunOneAfterAnotherAndEachCallerHearsOnce
                          << upload2.texts.size() << checkout.size() << SyncRuns::instance()->busy();
     EXPECT_TRUE(waitForWorkers());
     step().frames(10);
-    EXPECT_EQ(maxInHand, 1);
+    // Only the refresh's requests may go beside the run's download request.
+    EXPECT_LE(maxInHand, 2);
     EXPECT_EQ(menu.texts, std::vector<std::string>{"0"});
     EXPECT_EQ(again.texts, std::vector<std::string>{"0"});
     EXPECT_EQ(hostResults, std::vector<std::string>{"0"});
     EXPECT_EQ(upload.texts, std::vector<std::string>{"0"});
     EXPECT_EQ(upload2.texts, std::vector<std::string>{"0"});
     EXPECT_EQ(checkout, std::vector<bool>{true});
-    // One full run, one upload-only run, in the order asked.
-    EXPECT_EQ(requests("getsyncdate").size(), 2u);
-    EXPECT_EQ(requests("getsynchrodata5").size(), 1u);
+    EXPECT_EQ(heard, (std::vector<std::string>{"checkout", "menu"})) << "the refresh did not wait for the run";
+    // The first run, one follow-up full run for both later starts, one upload-only run.
+    EXPECT_EQ(requests("getsyncdate").size(), 3u);
+    EXPECT_EQ(requests("getsynchrodata5").size(), 2u);
     EXPECT_EQ(requests("getsynchrodata4").size(), 1u);
     const auto all = server().log().entries();
     const auto firstOf = [&](const std::string& endpoint) {
         return std::find_if(all.begin(), all.end(), [&](const auto& r) { return r.endpoint == endpoint; }) - all.begin();
     };
     EXPECT_LT(firstOf("getsynchrodata5"), firstOf("getsynchrodata4"));
+    expectIdle();
+}
+
+// A report completed while a run downloads: its rows were not in that run's upload, so the
+// editor's start gets a run of its own and hears only once the report is on the server.
+TEST_F(OneAtATimeTest, AStartAfterTheRunsUploadHearsTheResultOfARunThatUploadedItsRows) {
+    model().setUploadTables({"vehicle", "inspection_report"});
+    server().faults().script("getsynchrodata5", fleet::Fault::delayed(std::chrono::milliseconds(800)));
+    Results menu, editor, later;
+    api().OnSynchronizeFromBack(true, menu.callback());
+    ASSERT_TRUE(runUntil([&] { return !requests("getsynchrodata5").empty(); }));
+
+    exec("insert into inspection_report (inspectionid, qorguid, status, local_status) values ('done-1', 'done-1', 2, 1)");
+    bool onServerWhenHeard = false;
+    api().OnSynchronizeFromBack(true, [&](std::any r) {
+        onServerWhenHeard = model().findRow("inspection_report", "qorguid", "done-1").has_value();
+        editor.callback()(r);
+    });
+    api().OnSynchronizeFromBack(false, later.callback());  // the same follow-up serves it
+    ASSERT_TRUE(settle([&] {
+        return !menu.texts.empty() && !editor.texts.empty() && !later.texts.empty() && !SyncRuns::instance()->busy();
+    }));
+    EXPECT_TRUE(waitForWorkers());
+    EXPECT_EQ(menu.texts, std::vector<std::string>{"0"});
+    EXPECT_EQ(editor.texts, std::vector<std::string>{"0"});
+    EXPECT_EQ(later.texts, std::vector<std::string>{"0"});
+    EXPECT_TRUE(onServerWhenHeard) << "the editor heard \"0\" before its report was sent";
+    int sent = 0;
+    for (const auto& r : requests("postsynchrodata"))
+        if (r.body.find("done-1") != std::string::npos) ++sent;
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(model().rowsWhere("inspection_report", "qorguid", "done-1").size(), 1u);
+    EXPECT_EQ(requests("getsyncdate").size(), 2u);
+    EXPECT_EQ(column("select local_status from inspection_report where qorguid = 'done-1'"),
+              std::vector<std::string>{"0"});
     expectIdle();
 }
 
@@ -454,13 +499,16 @@ TEST_F(OneAtATimeTest, ACancelEndsTheRunningAndTheWaitingRunsWithoutAResultAndTh
     api().OnUploadFromBack(waiting.callback());
     api().getcheckoutvehicles("", [&](std::any ok) { checkout.push_back(std::any_cast<bool>(ok)); });
 
+    // The refresh went while the run waited for its reply; the cancel stops it with the run,
+    // and its caller still hears once.
+    ASSERT_TRUE(runUntil([&] { return !requests("getsynchrodata4").empty() || !checkout.empty(); }));
     Q::CancelFunction()();
     ASSERT_TRUE(settle([&] { return !checkout.empty() && !SyncRuns::instance()->busy(); }));
     EXPECT_TRUE(waitForWorkers());
     runFor(std::chrono::milliseconds(2500));
     EXPECT_TRUE(running.texts.empty());
     EXPECT_TRUE(waiting.texts.empty());
-    EXPECT_EQ(checkout, std::vector<bool>{true});
+    EXPECT_EQ(checkout.size(), 1u);
     EXPECT_EQ(requests("getsyncdate").size(), 1u);
     EXPECT_FALSE(QorVar::isAsyncing);
 

@@ -20,7 +20,7 @@ class CancelTest : public IntegrationTest {
 protected:
     // Cancels the running sync once ready() holds, then checks everything a cancel promises.
     void cancelWhen(const std::function<bool()>& ready, std::chrono::milliseconds longestDelay,
-                    const std::function<void()>& afterCancel = {}) {
+                    const std::function<void()>& afterCancel = {}, const std::function<void()>& afterNextRun = {}) {
         setPref(ConstVar::KeyGlobalStartingSync, 0);
         NothingLost lost(Q::dbPath());
         lost.take();
@@ -53,6 +53,15 @@ protected:
             EXPECT_TRUE(model().findRow(table, "qorguid", guid)) << guid;
         EXPECT_TRUE(column("select rowid from vehicle where local_status > 0").empty());
         EXPECT_EQ(pickDates(), std::vector<std::string>(3, kServerTime));
+        if (afterNextRun) afterNextRun();
+    }
+    // The uploads of one file the server was asked for.
+    std::size_t fileUploads(const std::string& name) {
+        std::size_t n = 0;
+        for (const auto& r : requests("postattachdata"))
+            for (const auto& part : r.parts)
+                if (part.fileName == name) ++n;
+        return n;
     }
 };
 
@@ -73,7 +82,21 @@ TEST_F(CancelTest, InEachPhaseOfTheExchanges) {
         freshCase();
         for (const auto& [endpoint, delay] : c.held) server().faults().script(endpoint, F::delayed(delay));
         const std::string at = c.cancelAt;
-        cancelWhen([&] { return !requests(at).empty(); }, 1500ms);
+        const bool cutFile = at == "postattachdata";
+        std::size_t uploadsBefore = 0;
+        // A file cut off stays listed as failed, and the next run sends it once.
+        const auto cut = [&] {
+            if (!cutFile) return;
+            EXPECT_EQ(failedUploads(), std::vector<std::string>{"pn.jpg"});
+            uploadsBefore = fileUploads("pn.jpg");
+        };
+        const auto sentAgain = [&] {
+            if (!cutFile) return;
+            settleFiles();
+            EXPECT_EQ(fileUploads("pn.jpg"), uploadsBefore + 1);
+            EXPECT_TRUE(failedUploads().empty());
+        };
+        cancelWhen([&] { return !requests(at).empty(); }, 1500ms, cut, sentAgain);
     }
 }
 

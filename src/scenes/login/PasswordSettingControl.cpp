@@ -95,8 +95,7 @@ void PasswordSettingControl::OnSave() {
     VI_ASSERT_MAIN_THREAD();
     const std::string password = normalised(PasswordInput ? PasswordInput->text() : "");
     const std::string refusal = checkPasswords(PasswordInput ? PasswordInput->text() : "",
-                                               ConfirmPasswordInput ? ConfirmPasswordInput->text() : "",
-                                               _user ? _user->fpassword : std::nullopt);
+                                               ConfirmPasswordInput ? ConfirmPasswordInput->text() : "", hashInForce());
     if (!refusal.empty()) {
         alert(refusal, false, 80);
         return;
@@ -106,6 +105,7 @@ void PasswordSettingControl::OnSave() {
         return;
     }
     const t_user before = *_user;
+    const std::optional<std::string> inForce = hashInForce();
     const DateTime now = DateTime::now();
     _user->fpassword = CryptUtil::createMD5(password);
     _user->finitpassword = std::nullopt;
@@ -115,8 +115,12 @@ void PasswordSettingControl::OnSave() {
         alert(kSaveFailed, true);
         return;
     }
+    _changedAccount = _user->faccount;
+    _hashBeforeChange = inForce;
+    // The row now signs in with the new password offline: the automatic sign-in follows it at
+    // once, whatever the upload does.
+    if (SceneBase* scene = currentSceneBase()) scene->Password(password);
     if (!AppTool::LocalNetConnectionStatus()) {
-        if (SceneBase* scene = currentSceneBase()) scene->Password(password);
         alert(kSavedOffline, false, 80);
         return;
     }
@@ -142,10 +146,20 @@ void PasswordSettingControl::uploaded(int result, const std::string& password) {
         alert(kSaveFailed, true);
         return;
     }
+    // The server holds the new password: it is the one in force now.
+    _changedAccount.reset();
+    _hashBeforeChange.reset();
     if (SceneBase* scene = currentSceneBase()) scene->Password(password);
     alert(kSaveSuccess, true);
     Hide();
     if (_saveEnd) _saveEnd();
+}
+
+std::optional<std::string> PasswordSettingControl::hashInForce() const {
+    if (!_user) return std::nullopt;
+    if (_changedAccount && StringUtil::ToLower(*_changedAccount) == StringUtil::ToLower(_user->faccount.value_or("")))
+        return _hashBeforeChange;
+    return _user->fpassword;
 }
 
 void PasswordSettingControl::RegisterComponents() {

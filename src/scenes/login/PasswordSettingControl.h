@@ -2,6 +2,7 @@
 #include <any>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/VeskCallBack.h"
@@ -46,4 +47,12 @@ protected:
 
 private:
     void uploaded(int result, const std::string& password);
+    // The hash that the new password must differ from: the one in force before this panel
+    // changed the row, while that change has not reached the server; else the row's own.
+    std::optional<std::string> hashInForce() const;
+
+    // The account whose row this panel changed without the change having gone up yet, and the
+    // row's hash before the change.
+    std::optional<std::string> _changedAccount;
+    std::optional<std::string> _hashBeforeChange;
 };

@@ -84,13 +84,23 @@ void SceneInspectionReport::firstLoad() {
         if (!scene) return;
         QorApi* callApi = scene->api();
         if (callApi && AppTool::LocalNetConnectionStatus()) {
-            scene->ShowLoading();
-            callApi->getcheckoutvehicles(scene->Account().value_or(""), [self](std::any) {
+            // Behind another exchange the refresh may take a while: the list shows what the
+            // tables hold meanwhile, without the spinner, and keeps the unit chosen then.
+            const bool waits = QorApi::exchangeUnderWay();
+            if (waits) {
+                scene->initDevices(std::nullopt);
+                scene->_requestData(scene->m_vehicleid, "1");
+            } else {
+                scene->ShowLoading();
+            }
+            callApi->getcheckoutvehicles(scene->Account().value_or(""), [self, waits](std::any) {
                 // Whatever the refresh did, the local vehicle table is listed.
-                UnDestoryWrapper::HideLoading(false);
+                if (!waits) UnDestoryWrapper::HideLoading(false);
                 SceneInspectionReport* later = self.get();
                 if (!later) return;
+                const std::optional<int> chosen = later->m_vehicleid;
                 later->initDevices(std::nullopt);
+                if (waits) later->selectUnit(chosen);
                 later->_requestData(later->m_vehicleid, "1");
             });
             return;
@@ -178,10 +188,16 @@ void SceneInspectionReport::initcurcheckout() {
     const std::optional<v_vehicleinfo> current = callApi->initVehicheTrip(Account().value_or(""), "1");
     if (!current || !current->vehicleid) return;
     m_vehicleid = current->vehicleid;
+    selectUnit(m_vehicleid);
+}
+
+void SceneInspectionReport::selectUnit(const std::optional<int>& vehicleid) {
+    if (!DeviceDropdown) return;
     const auto& options = DeviceDropdown->options();
     for (size_t i = 0; i < options.size(); ++i) {
-        if (keyOf(options[i].get()) == m_vehicleid) {
+        if (keyOf(options[i].get()) == vehicleid) {
             DeviceDropdown->setValueWithoutNotify(static_cast<int>(i));
+            m_vehicleid = vehicleid;
             break;
         }
     }

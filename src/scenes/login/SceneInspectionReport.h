@@ -65,6 +65,8 @@ public:
 
     void initDevices(const std::optional<std::string>& filterName);
     void initcurcheckout();
+    // Selects the unit's option when the list has it (without the change handler).
+    void selectUnit(const std::optional<int>& vehicleid);
     void _requestData(std::optional<int> unitId, const std::string& period);
     platform::Routine _reloadList(int generation);
     void _confimReportRepair(const inspectionreportEx2& report);

@@ -11,6 +11,7 @@
 #include "data/AppConfig.h"
 #include "data/AppTool.h"
 #include "data/ConstVar.h"
+#include "data/CryptUtil.h"
 #include "data/FileTool.h"
 #include "data/QorSqliteTool.h"
 #include "data/QorVar.h"
@@ -37,6 +38,15 @@ using VarnuEnum::LogLevel;
 std::string text(std::string_view view) { return std::string(view); }
 
 std::string lower(const std::string& s) { return StringUtil::ToLower(s); }
+
+// Whether the account's row waits for upload with this password (hashed as the offline sign-in
+// hashes it, as typed).
+bool passwordWaitsForUpload(const std::string& account, const std::string& password) {
+    return QorSqliteTool::getCountTable("t_user",
+                                        "lower(faccount)=lower(@faccount) and local_status > 0 and "
+                                        "upper(fpassword)=upper(@fpassword)",
+                                        {{"@faccount", account}, {"@fpassword", CryptUtil::createMD5(password)}}) > 0;
+}
 
 void setLastLoginTime(const std::string& value) { AppTool::SetString(std::string(ConstVar::KeyLastLoginTime), value); }
 
@@ -319,9 +329,12 @@ void SceneLogin::networkReply(const std::string& reply, const std::string& accou
             alert(text(LoginTexts::LoginHttpError));
             return;
         }
-        QorSqliteTool::updateDataToSqliteDB("update t_user set fpassword=''", "Login");
+        // Only the account signed in now can sign in offline afterwards; a row whose change has
+        // not gone up yet keeps it, its password included, until it is uploaded.
+        QorSqliteTool::updateDataToSqliteDB("update t_user set fpassword='' where ifnull(local_status, 0) <= 0", "Login");
         addGlobalAccount(fidText(*user), user->faccount, userName(*user), password);
         setLastLoginTime(DateTime::now().format(LoginTexts::TimeFormat));
+        // The server's row never replaces a change of it still waiting for upload.
         QorSqliteTool::updateDataToSqliteDB(std::vector<t_user>{*user}, "Login");
         if (UnDestoryWrapper* host = QorVar::unDestoryWrapper) {
             const std::string stored = Account().value_or("");
@@ -331,9 +344,16 @@ void SceneLogin::networkReply(const std::string& reply, const std::string& accou
         startsync();
         return;
     }
+    const std::string code = result && result->is_string() ? std::string(result->as_string()) : std::string();
+    // A password changed on this phone that has not gone up yet: the server still knows the old
+    // one, the phone's row holds the new one, and the first synchronisation takes it up.
+    if (code == "2" && passwordWaitsForUpload(account, password)) {
+        FileTool::FileLog("Login: the new password has not reached the server yet; signing in locally", LogLevel::Info);
+        LocalLogin();
+        return;
+    }
     const std::optional<std::string> stored = Account();
     if (stored && !stored->empty() && lower(*stored) == lower(account)) setLastLoginTime("");
-    const std::string code = result && result->is_string() ? std::string(result->as_string()) : std::string();
     if (code == "0") alert(text(LoginTexts::AccountInvalid));
     else if (code == "1") alert(text(LoginTexts::AccountLocked));
     else if (code == "2") alert(text(LoginTexts::PasswordWrong));

@@ -129,9 +129,17 @@ void SceneCheckVehicle::start() {
         if (AppTool::LocalNetConnectionStatus()) {
             QorApi* callApi = UnDestoryWrapper::Api();
             if (!callApi) return;
-            scene->ShowLoading();
-            callApi->getcheckoutvehicles(scene->Account().value_or(""), [self](std::any) {
-                hideFor(self);
+            // Behind another exchange the refresh may take a while: the list shows what the
+            // tables hold meanwhile, without the spinner.
+            const bool waits = QorApi::exchangeUnderWay();
+            if (waits) {
+                scene->_initData();
+                scene->_requestData(true);
+            } else {
+                scene->ShowLoading();
+            }
+            callApi->getcheckoutvehicles(scene->Account().value_or(""), [self, waits](std::any) {
+                if (!waits) hideFor(self);
                 if (SceneCheckVehicle* again = self.get()) again->refreshDatasWithBooking(false);
             });
         } else {
@@ -163,10 +171,16 @@ void SceneCheckVehicle::fillHistoryDropdown() {
 // ---- Data
 
 void SceneCheckVehicle::refreshDatasWithBooking(bool changeSort) {
-    ShowLoading();
+    const bool waits = QorApi::exchangeUnderWay();
+    if (waits) {
+        _initData();
+        _requestData(changeSort);
+    } else {
+        ShowLoading();
+    }
     const Self self(this);
-    TableRefresh::DownloadOne("booking", [self, changeSort] {
-        hideFor(self);
+    TableRefresh::DownloadOne("booking", [self, changeSort, waits] {
+        if (!waits) hideFor(self);
         if (SceneCheckVehicle* scene = self.get()) {
             scene->_initData();
             scene->_requestData(changeSort);

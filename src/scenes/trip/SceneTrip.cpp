@@ -136,31 +136,31 @@ void SceneTrip::refresh() {
         _requestData();
         return;
     }
-    ShowLoading();
+    // Behind another exchange the refresh may take a while: the screen lists what the tables
+    // hold meanwhile, without the spinner.
+    const bool waits = QorApi::exchangeUnderWay();
+    if (waits) {
+        initMessage();
+        _requestData();
+    } else {
+        ShowLoading();
+    }
     const Self self(this);
     // Each step goes on whatever the one before gave: the lists show what the tables then hold.
-    const auto ended = [self] {
-        UnDestoryWrapper::HideLoading(false);
+    const auto ended = [self, waits] {
+        if (!waits) UnDestoryWrapper::HideLoading(false);
         if (SceneTrip* scene = self.get()) {
             scene->initMessage();
             scene->_requestData();
         }
     };
-    const auto download = [ended] { TableRefresh::DownloadOne("t_message", ended); };
-    const auto upload = [download](std::any) {
-        UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-        if (!host) {
-            download();
-            return;
-        }
-        host->startRoutine(QorApi::goUploadTables("t_message", [download](std::any) { download(); }));
-    };
+    const auto messages = [ended](std::any) { TableRefresh::UploadAndDownload("t_message", ended); };
     QorApi* callApi = UnDestoryWrapper::Api();
     if (!callApi) {
-        upload(std::any());
+        messages(std::any());
         return;
     }
-    callApi->getcheckoutvehicles(Account().value_or(""), upload);
+    callApi->getcheckoutvehicles(Account().value_or(""), messages);
 }
 
 // ---- Units

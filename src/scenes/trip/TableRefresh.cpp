@@ -15,51 +15,70 @@
 #include "net/HttpUtil.h"
 #include "net/QorApi.h"
 #include "sync/QorSqliteTool+Sync.h"
+#include "sync/SyncRuns.h"
 
 namespace TableRefresh {
+namespace {
 
-void DownloadOne(const std::string& tablename, std::function<void()> done) {
-    // Runs `done` once, whichever way the download ends.
-    auto finished = std::make_shared<std::function<void()>>(std::move(done));
-    const auto loaded = [finished] {
-        std::function<void()> once = std::move(*finished);
-        *finished = nullptr;
+// Runs the caller's `done` once, whichever way the refresh ends.
+struct Once {
+    std::function<void()> done;
+    void operator()() {
+        std::function<void()> once = std::move(done);
+        done = nullptr;
         if (once) once();
-    };
+    }
+};
+
+std::vector<AppGetData2> readReply(const std::string& answer) {
+    if (answer.empty() || StringUtil::Trimmed(answer) == "[]" || AppTool::IsWWWError(answer)) return {};
+    try {
+        return JsonModel::getListByString<AppGetData2>(answer);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+platform::Routine refreshTable(std::string tablename, bool uploadFirst, std::shared_ptr<Once> done) {
+    if (uploadFirst) {
+        platform::Routine upload = QorApi::goUploadTables(tablename, {});
+        co_await std::move(upload);
+    }
     AppGetData2 request;
     request.tablename = tablename;
     request.pickdate = QorSqliteTool::getLocalDownloadTablePickDate(tablename).value_or("");
     const std::string body = JsonModel::GetListString(std::vector<AppGetData2>{request});
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    if (!host) {
-        loaded();
+    auto reply = std::make_shared<std::string>();
+    const VeskCallBack::CallBackByOneObj replied = [reply](std::any answer) {
+        if (const auto* text = std::any_cast<std::string>(&answer)) *reply = *text;
+    };
+    platform::Routine post = HttpUtil::postDataSync(QorApi::downloadDataUrl2, body, replied, 15);
+    co_await std::move(post);
+    std::vector<AppGetData2> tables = readReply(*reply);
+    if (!tables.empty()) {
+        platform::Routine merge = QorSqliteTool::goDownloadData3(tables.front().tablename.value_or(""),
+                                                                 tables.front().tabledata.value_or(""), {}, nullptr);
+        co_await std::move(merge);
+    }
+    (*done)();
+}
+
+void start(const std::string& tablename, bool uploadFirst, std::function<void()> finished) {
+    auto done = std::make_shared<Once>(Once{std::move(finished)});
+    if (SyncRuns* runs = SyncRuns::instance()) {
+        runs->refresh([tablename, uploadFirst, done] { return refreshTable(tablename, uploadFirst, done); },
+                      [done] { (*done)(); });
         return;
     }
-    host->startRoutine(HttpUtil::postDataSync(
-        QorApi::downloadDataUrl2, body,
-        [loaded](std::any reply) {
-            const auto* textReply = std::any_cast<std::string>(&reply);
-            const std::string answer = textReply ? *textReply : std::string();
-            if (answer.empty() || StringUtil::Trimmed(answer) == "[]" || AppTool::IsWWWError(answer)) {
-                loaded();
-                return;
-            }
-            std::vector<AppGetData2> tables;
-            try {
-                tables = JsonModel::getListByString<AppGetData2>(answer);
-            } catch (const std::exception&) {
-                tables.clear();
-            }
-            UnDestoryWrapper* again = QorVar::unDestoryWrapper;
-            if (tables.empty() || !again) {
-                loaded();
-                return;
-            }
-            again->startRoutine(QorSqliteTool::goDownloadData3(tables.front().tablename.value_or(""),
-                                                               tables.front().tabledata.value_or(""),
-                                                               [loaded](std::any) { loaded(); }, nullptr));
-        },
-        15));
+    (*done)();
+}
+
+}  // namespace
+
+void DownloadOne(const std::string& tablename, std::function<void()> done) { start(tablename, false, std::move(done)); }
+
+void UploadAndDownload(const std::string& tablename, std::function<void()> done) {
+    start(tablename, true, std::move(done));
 }
 
 }  // namespace TableRefresh

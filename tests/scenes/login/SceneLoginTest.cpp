@@ -6,6 +6,8 @@
 #include <string>
 
 #include "data/AppConfig.h"
+#include "data/CryptUtil.h"
+#include "data/QorSqliteTool.h"
 #include "fleet-server/FaultScript.h"
 #include "host/SeedDatabases.h"
 #include "scenes/AppSceneFixture.h"
@@ -72,6 +74,55 @@ TEST_F(SceneLoginTest, AnOnlineSignInStoresTheUserAndLeavesOnlyItsHashForOffline
     EXPECT_EQ(AppTool::GetInt(std::string(ConstVar::KeyIsAsync)), 1);
     EXPECT_EQ(sqlValue("select count(*) from t_user where fpassword <> ''"), "1");
     EXPECT_EQ(sqlValue("select faccount from t_user where fpassword <> ''"), "driver1");
+}
+
+// Changes made offline wait in t_user: an online sign-in keeps them, their passwords included,
+// and the first synchronisation takes them up.
+TEST_F(SceneLoginTest, AnOnlineSignInKeepsTheUserRowsThatWaitForUpload) {
+    signedInBefore("driver2");
+    signedInBefore("driver1");
+    const std::string fresh = CryptUtil::createMD5("newroad1");
+    // driver1 changed the password offline, driver2 the signature; neither went up yet.
+    ASSERT_TRUE(seed_databases::exec(QorSqliteTool::dbPath(),
+                                     "update t_user set fpassword = '" + fresh + "', local_status = 2 where faccount = 'driver1';"
+                                     "update t_user set fpassword = '" + CryptUtil::createMD5(kDemoPassword) +
+                                         "', fdigitalsignature = 'sig-2', local_status = 2 where faccount = 'driver2';"));
+    // The server still knows the old password.
+    typeAndLogin("driver1", kDemoPassword);
+    ASSERT_TRUE(waitForScene("SceneIndex"));
+    ASSERT_TRUE(waitForIdle());
+
+    const auto mine = model().findRow("t_user", "faccount", "driver1");
+    ASSERT_TRUE(mine.has_value());
+    EXPECT_EQ((*mine)["fpassword"].get<std::string>(), fresh) << "the offline change reached the server";
+    const auto theirs = model().findRow("t_user", "faccount", "driver2");
+    ASSERT_TRUE(theirs.has_value());
+    EXPECT_EQ((*theirs)["fdigitalsignature"], "sig-2") << "driver2's change reached the server";
+    EXPECT_EQ(sqlValue("select fpassword from t_user where faccount = 'driver1'"), fresh);
+    EXPECT_EQ(sqlValue("select count(*) from t_user where local_status > 0"), "0");
+}
+
+// The new password of a change not yet uploaded: the server refuses it, the phone's row signs the
+// driver in, and the first synchronisation takes the change up.
+TEST_F(SceneLoginTest, ANewPasswordNotYetUploadedSignsInAgainstThePhonesRow) {
+    signedInBefore("driver1");
+    const std::string fresh = CryptUtil::createMD5("newroad1");
+    ASSERT_TRUE(seed_databases::exec(QorSqliteTool::dbPath(),
+                                     "update t_user set fpassword = '" + fresh + "', local_status = 2 where faccount = 'driver1'"));
+    typeAndLogin("driver1", "newroad1");
+    ASSERT_TRUE(waitForScene("SceneIndex"));
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(pref(ConstVar::KeyPassword, true), "newroad1");
+    EXPECT_FALSE(pref(ConstVar::KeyLastLoginTime).empty()) << "the offline allowance stays";
+    const auto mine = model().findRow("t_user", "faccount", "driver1");
+    ASSERT_TRUE(mine.has_value());
+    EXPECT_EQ((*mine)["fpassword"].get<std::string>(), fresh);
+    EXPECT_EQ(sqlValue("select local_status from t_user where faccount = 'driver1'"), "0");
+
+    // A wrong password is still refused.
+    ASSERT_TRUE(openScene("SceneLogin", {{"flag", std::string("0")}}));
+    typeAndLogin("driver1", "wrong1");
+    EXPECT_TRUE(toastShows(text(LoginTexts::PasswordWrong)));
 }
 
 TEST_F(SceneLoginTest, TheServersRefusalsToastAndWithdrawOnlyTheStoredAccountsAllowance) {

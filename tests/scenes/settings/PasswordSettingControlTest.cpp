@@ -100,22 +100,49 @@ TEST_F(PasswordSettingControlTest, OfflineTheChangeIsKeptForTheNextSynchronisati
     online();
 }
 
-TEST_F(PasswordSettingControlTest, AFailedUploadOrARefusedWriteKeepsTheStoredSignInPassword) {
+// After a failed upload the row holds the new hash: the automatic and the offline sign-in
+// follow it at once, and the same new password tried again is no repeat of the current one.
+TEST_F(PasswordSettingControlTest, AfterAFailedUploadSignInFollowsTheNewPasswordAndTheRetryGoesThrough) {
     ASSERT_TRUE(openProbe("driver3", "welcome1"));
     auto user = storedUser("driver3");
-    showPassword(user);
+    int saveEnds = 0;
+    showPassword(user, &saveEnds);
     server().faults().script("postsynchrodata", fleet::Fault::httpStatus(500), 3);
     ui().type("PasswordInput", "road2safety");
     ui().type("ConfirmPasswordInput", "road2safety");
     ui().tap("SaveBtn");
     EXPECT_TRUE(waitForToastOf("Save failed"));
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(storedPassword(), "welcome1");
     EXPECT_EQ(column("local_status"), "2") << "the row goes up with the next synchronisation";
+    EXPECT_EQ(storedPassword(), "road2safety");
+    QorApi* callApi = UnDestoryWrapper::Api();
+    ASSERT_NE(callApi, nullptr);
+    EXPECT_EQ(callApi->validateUser("driver3", "road2safety"), 0) << "the offline sign-in takes the new password";
     EXPECT_EQ(password().state(), SubPanel::State::Shown);
+    EXPECT_EQ(saveEnds, 0);
     step().seconds(3);
     server().faults().clear();
 
+    ui().tap("SaveBtn");
+    EXPECT_TRUE(waitForToastOf("Save success"));
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(column("local_status"), "0");
+    const auto row = model().findRow("t_user", "faccount", "driver3");
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ((*row)["fpassword"].get<std::string>(), CryptUtil::createMD5("road2safety"));
+    EXPECT_EQ(storedPassword(), "road2safety");
+    EXPECT_EQ(saveEnds, 1);
+
+    // Once it is on the server, the new password is the current one.
+    showPassword(user, &saveEnds);
+    ui().type("PasswordInput", "road2safety");
+    ui().type("ConfirmPasswordInput", "road2safety");
+    ui().tap("SaveBtn");
+    EXPECT_EQ(toast(), "New password cannot be the same as the current password");
+}
+
+TEST_F(PasswordSettingControlTest, ARefusedWriteKeepsTheRowAndTheStoredSignInPassword) {
+    ASSERT_TRUE(openProbe("driver3", "welcome1"));
     // The database refuses the write: the row object is as it was and nothing goes up.
     auto fresh = storedUser("driver3");
     const t_user before = *fresh;

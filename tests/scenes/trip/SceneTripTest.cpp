@@ -182,6 +182,34 @@ TEST_F(TripScreen, TheRefreshGoesOnAfterEachFailureAndNewMessagesArrive) {
     }
 }
 
+// A synchronisation waiting for a long download: the screen lists what the phone holds at once,
+// without the spinner, and its refresh (units, then the messages up and down) goes while the
+// run waits, not after it.
+TEST_F(TripScreen, DuringARunsLongDownloadTheScreenListsAtOnceAndRefreshesBeforeTheRunEnds) {
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(unitsInUse({101}));
+    model().upsertRow("t_message", {{"fid", 9}, {"fcontent", "Fuel card renewed."}, {"frecipient", "driver1"},
+                                    {"fstate", 0}, {"ftimestamp", "2024-03-20 09:00:00"}, {"edit_dt", "2024-03-20 10:20:30"},
+                                    {"local_status", 0}});
+    server().faults().script("getsynchrodata5", fleet::Fault::delayed(4000ms));
+    bool runEnded = false;
+    api().OnSynchronizeFromBack(true, [&runEnded](std::any) { runEnded = true; });
+    ASSERT_TRUE(runUntil([this] { return !server().log().forEndpoint("getsynchrodata5").empty(); }, 20s));
+
+    navigate("SceneTrip");
+    ASSERT_TRUE(runUntil([this] {
+        return activeScene() == "SceneTrip" && ui().text("UserStatus") == "T-101 is in Use by - Miller,Dana" &&
+               spinnerCount() == 0;
+    }, 3s)) << "the screen waited for the run";
+    EXPECT_EQ(messages().size(), 3u) << "what the phone held";
+    ASSERT_TRUE(runUntil([this] { return messages().size() == 4u; }, 10s));
+    EXPECT_FALSE(runEnded) << "the refresh waited for the whole run";
+    EXPECT_EQ(messages()[0], "Received at 2024-03-20 09:00:00\r\nFuel card renewed.");
+    ASSERT_TRUE(runUntil([&runEnded] { return runEnded; }, 20s));
+    EXPECT_TRUE(waitForIdle());
+    EXPECT_EQ(spinnerCount(), 0);
+}
+
 TEST_F(TripScreen, EachButtonHandsOnItsParameters) {
     ASSERT_TRUE(unitsInUse());
     offline();
