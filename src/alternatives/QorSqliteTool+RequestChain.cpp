@@ -41,7 +41,7 @@ constexpr std::string_view kRequestObjectColumns =
     "reqobjectid,requestid,itemid,create_by,create_dt,edit_by,edit_dt,local_status,qorguid,status,rsubcodemm0,"
     "rsubcodemm1,rsubcodemm2,inspobjectid,noted";
 constexpr std::string_view kMessageColumns =
-    "ftitle,fcontent,fsender,frecipient,fmsgtype,ftimestamp,other_param,vehicleid,edit_dt,local_status,other_param2";
+    "ftitle,fcontent,fsender,frecipient,fmsgtype,ftimestamp,other_param,vehicleid,edit_dt,local_status,other_param2,fid";
 
 DateTime nowToSecond() {
     const DateTime now = DateTime::now();
@@ -305,6 +305,7 @@ void addtriggermessageforrequest(const std::string& requestguid, const std::stri
         message.edit_dt = request->edit_dt;
         message.local_status = 1;
         message.other_param2 = "";
+        message.fid = QorVar::NewNoticeId();
         SqliteParameters parameters;
         const std::string sql = message.GetInsertPartSql(parameters, kMessageColumns);
         updateDataToSqliteDB(sql, "", parameters);

@@ -1,6 +1,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "data/QorSqliteTool.h"
 #include "data/QorVar.h"
 #include "data/ValueText.h"
+#include "data/trigger_message.h"
 #include "platform/Clock.h"
 #include "platform/EngineLog.h"
 
@@ -96,6 +98,19 @@ std::string NewGuid(const std::string& format) {
         return x + "}}";
     }
     throw std::invalid_argument("Format String can be only \"D\", \"d\", \"N\", \"n\", \"P\", \"p\", \"B\", \"b\", \"X\" or \"x\".");
+}
+
+int64_t NewNoticeId() {
+    constexpr std::uint64_t kBelow = std::uint64_t{1} << 53;
+    std::uint64_t id = 0;
+    while (id == 0) {
+        unsigned char b[8];
+        randomBytes(b, sizeof b);
+        std::uint64_t value = 0;
+        for (const unsigned char byte : b) value = value << 8 | byte;
+        id = value % kBelow;
+    }
+    return static_cast<int64_t>(id);
 }
 
 int64_t getRuleNum(std::optional<int> userFid) {

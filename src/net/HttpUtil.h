@@ -30,8 +30,8 @@
 // A text request's callback runs exactly once, with the reply text or, in place of a body,
 // "2" (the server answered with a status outside 200-299: redirects are not followed) or "3"
 // (no usable answer: no connection, name resolution, a refused certificate, a time-out, a
-// reply cut short, or a gzip reply that is not one complete gzip stream or would inflate past
-// AppConfig::maxReplyBytes()). Nothing is retried and no authentication header is sent.
+// reply cut short, a reply of more bytes than AppConfig::maxReplyBytes(), or a gzip reply that
+// is not one complete gzip stream or would inflate past that bound). Nothing is retried and no authentication header is sent.
 // Main thread only.
 namespace HttpUtil {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "data/AppConfig.h"
 #include "platform/Engine.h"
 #include "platform/MainThread.h"
 #include "platform/Reachability.h"
@@ -143,12 +144,20 @@ namespace {
 
 double gTimeoutScale = 1.0;
 
-size_t appendReply(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
-
 }  // namespace
+
+// Keeps the reply in memory up to its bound; a byte more ends the transfer (libcurl then fails
+// it with a write error), so an endless or enormous reply costs no more than the bound.
+size_t WebRequest::appendReply(char* data, size_t size, size_t count, void* target) {
+    auto* request = static_cast<WebRequest*>(target);
+    const size_t bytes = size * count;
+    if (request->received_.size() + bytes > request->replyLimit_) {
+        request->tooLarge_ = true;
+        return 0;
+    }
+    request->received_.append(data, bytes);
+    return bytes;
+}
 
 // ---- WebRequest -------------------------------------------------------------------------
 
@@ -210,8 +219,12 @@ void WebRequest::SendWebRequest() {
     curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https,http,file");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, native_->errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received_);
+    // Every reply, plain or compressed, is bounded as the inflated ones are. A length announced
+    // past the bound fails before the body; an unannounced one is cut where it passes it.
+    replyLimit_ = AppConfig::maxReplyBytes();
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebRequest::appendReply);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(replyLimit_));
     // The bytes arrive as the server sent them: the gzip replies are inflated once, by the
     // caller that expects them, never also here (an Accept-Encoding of ours would invite the
     // server to compress, and content decoding would inflate a reply a second time).
@@ -267,6 +280,12 @@ void WebRequest::SendWebRequest() {
 void WebRequest::finish(int curlCode) {
     const auto code = static_cast<CURLcode>(curlCode);
     curl_easy_getinfo(native_->easy, CURLINFO_RESPONSE_CODE, &responseCode_);
+    if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+        std::string().swap(received_);
+        fail(Result::ConnectionError, "The reply of " + url_ + " is larger than max_reply_bytes (" +
+                                          std::to_string(replyLimit_) + " bytes)");
+        return;
+    }
     if (code != CURLE_OK) {
         std::string why = curl_easy_strerror(code);
         if (native_->errorBuffer[0]) why += ": " + std::string(native_->errorBuffer);

@@ -86,7 +86,8 @@ public:
     bool isDone() const { return result_ != Result::InProgress; }
     Result result() const { return result_; }
     // No usable answer: no connection, name resolution, TLS failure (a refused certificate
-    // included), time-out, a reply cut short.
+    // included), time-out, a reply cut short, a reply larger than AppConfig::maxReplyBytes()
+    // (the transfer stops there, so such a reply never costs more memory than the bound).
     bool isNetworkError() const { return result_ == Result::ConnectionError; }
     // The server answered with a status outside 200-299 (a redirect too: none is followed),
     // and the reply arrived whole.
@@ -119,6 +120,7 @@ public:
 private:
     friend class WebTransfers;
     void finish(int curlCode);
+    static size_t appendReply(char* data, size_t size, size_t count, void* target);
     void fail(Result result, std::string why);
 
     Method method_;
@@ -131,6 +133,8 @@ private:
     std::string error_;
     long responseCode_ = 0;
     std::string received_;
+    std::uint64_t replyLimit_ = 0;
+    bool tooLarge_ = false;
     std::shared_ptr<const DownloadHandlerTexture> texture_;
     struct Native;
     std::unique_ptr<Native> native_;

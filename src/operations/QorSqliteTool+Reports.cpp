@@ -56,7 +56,7 @@ constexpr std::string_view kInfoInsertColumns =
     "inspectionid,info,ftype,edit_by,edit_dt,qorguid,create_by,create_dt,local_status";
 constexpr std::string_view kInfoUpdateColumns = "info,ftype,edit_by,edit_dt,local_status";
 constexpr std::string_view kMessageColumns =
-    "ftitle,fcontent,fsender,frecipient,fmsgtype,ftimestamp,other_param,vehicleid,edit_dt,local_status,other_param2";
+    "ftitle,fcontent,fsender,frecipient,fmsgtype,ftimestamp,other_param,vehicleid,edit_dt,local_status,other_param2,fid";
 constexpr std::string_view kOutOfServiceColumns = "prev_status,status,edit_by,edit_dt,driver,local_status";
 
 constexpr int kInService = 1;

@@ -37,7 +37,7 @@ namespace {
 using VarnuEnum::LogLevel;
 
 constexpr std::string_view kMessageColumns =
-    "ftitle,fcontent,fsender,frecipient,fmsgtype,ftimestamp,other_param,vehicleid,edit_dt,local_status,other_param2";
+    "ftitle,fcontent,fsender,frecipient,fmsgtype,ftimestamp,other_param,vehicleid,edit_dt,local_status,other_param2,fid";
 constexpr std::string_view kCheckoutColumns =
     "id,vehicleid,vehiclename,create_by,create_dt,edit_by,edit_dt,qorguid,local_status";
 constexpr std::string_view kCheckOutRowColumns =
@@ -207,6 +207,7 @@ std::string buildAbnormalReadingMessage(SqliteParameters* sqliteParameters, std:
     row.other_param2 = "";
     row.vehicleid = vehicleid;
     row.local_status = 1;
+    row.fid = QorVar::NewNoticeId();
     return emitMessage(sqliteParameters, row, "");
 }
 
@@ -307,6 +308,7 @@ std::optional<trigger_message> statusMessageRow(std::optional<int> vehicleid, co
     row.other_param2 = "";
     row.vehicleid = vehicleid;
     row.local_status = 1;
+    row.fid = QorVar::NewNoticeId();
     return row;
 }
 

@@ -33,13 +33,6 @@ SceneBase* currentScene() {
     return host ? dynamic_cast<SceneBase*>(host->CurrentScene.get()) : nullptr;
 }
 
-// The failed-upload list goes again beside the run; nothing waits for it, and a file that
-// fails again stays listed for the next run.
-void resendFailedAttachments() {
-    for (const std::string& name : QorVar::GetFailedAttachments(false))
-        if (!name.empty()) uploadAttachment(name);
-}
-
 // An empty or unreadable configuration is passed over; the run goes on without it.
 void applyConfiguration(const std::string& reply) {
     const std::string_view text = StringUtil::Trimmed(reply);

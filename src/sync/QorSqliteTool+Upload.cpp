@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include <boost/json.hpp>
+
 #include "data/AppTool.h"
 #include "data/ConstVar.h"
 #include "data/FileTool.h"
@@ -177,6 +179,9 @@ void uploadFiles(const std::string& names) {
     }
 }
 
+// Odometer readings kept until the server takes them (below).
+void keepPending(const std::vector<App_VehicleOdometerAndHourWithTime>& readings);
+
 // What the server's "true" sets off besides the rows' status.
 void afterStored(const UploadBatch& batch, const std::vector<App_VehicleOdometerAndHourWithTime>& readings) {
     const std::string& tablename = batch.tablename;
@@ -190,7 +195,12 @@ void afterStored(const UploadBatch& batch, const std::vector<App_VehicleOdometer
         for (const inspection_report& report : JsonModel::getListByString<inspection_report>(tabledata))
             if (report.attatchment && !report.attatchment->empty()) uploadAttachment(*report.attatchment);
     }
-    if (tablename == "inspection_report" || tablename == "checkout_history") mergeOdometerReadings(readings);
+    if (tablename == "inspection_report" || tablename == "checkout_history") {
+        // The rows are in step now and will not give these readings again: they are kept until
+        // the server has taken them, even when this run fails before its reports.
+        mergeOdometerReadings(readings);
+        keepPending(readings);
+    }
 }
 
 }  // namespace
@@ -344,22 +354,21 @@ platform::Routine goUploadData(std::string uploadurl, std::string jsonbody, std:
     }
     co_await std::move(*post);
 
-    if (stored(*reply)) {
-        UpdateLocalStatus(*batch);
-        UdpateLocalUploadTableInfo(batch->tablename);
-        afterStored(*batch, *readings);
-    } else if (AppTool::IsWWWError(*reply)) {
-        // No answer or an error status: the server may be out of reach, so the run stops here and
-        // reports its failure instead of ending as done with the rows still on the phone. They
-        // stay marked; the server upserts by qorguid, so a post it stored before the answer got
-        // lost is stored once again, not twice.
-        FileTool::FileLog("tableName:" + batch->tablename + " upload failed: " + *reply, LogLevel::Warn);
+    if (!stored(*reply)) {
+        // Anything but "true" (a refusal, an empty or unreadable answer, no answer at all, an
+        // error status, a reply past the transport's bound): the server may not hold the rows,
+        // so the table fails and the run stops and reports it rather than end as done. The rows
+        // stay marked and go again; the server upserts by qorguid, and holds a notice (no
+        // qorguid) by its fid, so a post it stored before its answer got lost is not doubled.
+        const std::string why = AppTool::IsWWWError(*reply) ? "upload failed: " + *reply
+                                                            : "upload not stored: " + reply->substr(0, 40);
+        FileTool::FileLog("tableName:" + batch->tablename + " " + why, LogLevel::Warn);
         answer(callBackInt, 2);
         co_return;
-    } else {
-        FileTool::FileLog("tableName:" + batch->tablename + " upload not stored: " + reply->substr(0, 40),
-                          LogLevel::Info);
     }
+    UpdateLocalStatus(*batch);
+    UdpateLocalUploadTableInfo(batch->tablename);
+    afterStored(*batch, *readings);
     answer(callBackInt, 0);
 }
 
@@ -391,6 +400,12 @@ void uploadAttachment(const std::string& filename) {
     HttpUtil::uploadAttachmentDataAsync1(QorApi::uploadAttachmentDataUrl, folder, filename, sent, failed, syncOwner());
 }
 
+// A file that fails again stays listed for the next run.
+void resendFailedAttachments() {
+    for (const std::string& name : QorVar::GetFailedAttachments(false))
+        if (!name.empty()) uploadAttachment(name);
+}
+
 // ---- Odometer readings ------------------------------------------------------------------------
 
 std::vector<App_VehicleOdometerAndHourWithTime> getOdomandHoursFromCheckouthistory() {
@@ -408,12 +423,18 @@ std::vector<App_VehicleOdometerAndHourWithTime> getOdomandHoursFromReport() {
         "getOdomandHoursFromReport");
 }
 
-void mergeOdometerReadings(const std::vector<App_VehicleOdometerAndHourWithTime>& readings) {
+namespace {
+
+using Readings = std::map<int, App_VehicleOdometerAndHourWithTime>;
+
+// The newest reading per vehicle: one not yet held is added; a held one is replaced only when
+// both have a time and the held one is earlier. Readings without a vehicle id are skipped.
+void keepNewest(Readings& held, const std::vector<App_VehicleOdometerAndHourWithTime>& readings) {
     for (const App_VehicleOdometerAndHourWithTime& reading : readings) {
         if (!reading.id) continue;
-        const auto found = _odometerDic.find(*reading.id);
-        if (found == _odometerDic.end()) {
-            _odometerDic.emplace(*reading.id, reading);
+        const auto found = held.find(*reading.id);
+        if (found == held.end()) {
+            held.emplace(*reading.id, reading);
             continue;
         }
         const auto& storedTime = found->second.timestamp;
@@ -421,19 +442,91 @@ void mergeOdometerReadings(const std::vector<App_VehicleOdometerAndHourWithTime>
     }
 }
 
+Readings readPending() {
+    Readings held;
+    const std::string text = AppTool::GetString(std::string(kPendingOdometerReadingsKey));
+    try {
+        keepNewest(held, JsonModel::getListByString<App_VehicleOdometerAndHourWithTime>(StringUtil::Trimmed(text)));
+    } catch (const std::exception& e) {
+        FileTool::FileLog(std::string("PendingOdometerReadings unreadable, dropped: ") + e.what(), LogLevel::Error);
+    }
+    return held;
+}
+
+void writePending(const Readings& held) {
+    const std::string key(kPendingOdometerReadingsKey);
+    if (held.empty()) {
+        AppTool::DeleteKey(key);
+        return;
+    }
+    std::vector<App_VehicleOdometerAndHourWithTime> list;
+    for (const auto& entry : held) list.push_back(entry.second);
+    AppTool::SetString(key, JsonModel::GetListString(list));
+}
+
+// Kept for a later report until the server takes them.
+void keepPending(const std::vector<App_VehicleOdometerAndHourWithTime>& readings) {
+    Readings held = readPending();
+    keepNewest(held, readings);
+    writePending(held);
+}
+
+// The server took the reading sent as body: it is no longer kept, unless a newer one for the
+// vehicle has been kept meanwhile.
+void takenPending(int vehicleid, const std::string& body) {
+    Readings held = readPending();
+    const auto found = held.find(vehicleid);
+    if (found == held.end() || found->second.JsonStr() != body) return;
+    held.erase(found);
+    writePending(held);
+}
+
+// A reply that says the server took the reading: a JSON object whose "success" is true.
+bool readingTaken(const std::string& reply) {
+    boost::system::error_code ec;
+    const boost::json::value value = boost::json::parse(reply, ec);
+    if (ec || !value.is_object()) return false;
+    const boost::json::value* success = value.as_object().if_contains("success");
+    return success && success->is_bool() && success->as_bool();
+}
+
+}  // namespace
+
+void mergeOdometerReadings(const std::vector<App_VehicleOdometerAndHourWithTime>& readings) {
+    keepNewest(_odometerDic, readings);
+}
+
+std::vector<App_VehicleOdometerAndHourWithTime> pendingOdometerReadings() {
+    std::vector<App_VehicleOdometerAndHourWithTime> list;
+    for (const auto& entry : readPending()) list.push_back(entry.second);
+    return list;
+}
+
 void ReportOdometerReadings() {
-    // On the synchronisation's owner, so the bar's cancel stops them with the run.
+    mergeOdometerReadings(pendingOdometerReadings());
+    std::vector<App_VehicleOdometerAndHourWithTime> all;
+    for (const auto& entry : _odometerDic) all.push_back(entry.second);
+    keepPending(all);
+    // On the synchronisation's owner, so the bar's cancel stops them with the run (a reading
+    // cut off stays kept for the next run).
     platform::Component* host = syncOwner();
     if (!host) return;
     for (const auto& entry : _odometerDic) {
         if (!AppTool::LocalNetConnectionStatus()) continue;
+        const int vehicleid = entry.first;
         const std::string body = entry.second.JsonStr();
-        const UiTool::Action report = [body] {
+        const UiTool::Action report = [vehicleid, body] {
             platform::Component* owner = syncOwner();
             if (!owner) return;
-            // Nothing acts on the answer; it is kept for whoever reads the debug log.
-            const VeskCallBack::CallBackByOneObj replied = [](std::any reply) {
-                FileTool::FileLog("setOdometerAndHour " + std::any_cast<std::string>(reply), LogLevel::Debug);
+            const VeskCallBack::CallBackByOneObj replied = [vehicleid, body](std::any reply) {
+                const std::string text = std::any_cast<std::string>(reply);
+                if (readingTaken(text)) {
+                    FileTool::FileLog("setOdometerAndHour " + text, LogLevel::Debug);
+                    takenPending(vehicleid, body);
+                    return;
+                }
+                FileTool::FileLog("setOdometerAndHour not taken, kept for the next run: " + text.substr(0, 40),
+                                  LogLevel::Warn);
             };
             owner->startRoutine(HttpUtil::postDataSync(QorApi::setOdometerAndHourUrl, body, replied, 60, true));
         };
@@ -541,6 +634,12 @@ platform::Routine getUploadList(bool fetch, std::shared_ptr<UploadList> list) {
         platform::Routine get = HttpUtil::getDataSync1(QorApi::uploadTablesUrl, 60, reply);
         co_await std::move(get);
         if (AppTool::IsWWWError(*reply)) co_return;
+        // An empty answer is no list at all, not a list without tables: the run would upload
+        // nothing and end as done.
+        if (StringUtil::Trimmed(*reply).empty()) {
+            FileTool::FileLog("getsynchrouploadtables answered nothing", LogLevel::Error);
+            co_return;
+        }
         try {
             for (const synchrotables& table : JsonModel::getListByString<synchrotables>(StringUtil::Trimmed(*reply)))
                 list->tablenames.push_back(table.name.value_or(""));
@@ -592,6 +691,9 @@ platform::Routine UploadLocalData(VeskCallBack::CallBackByOneObj completion) {
         if (completion) completion(std::any(std::string("4")));
         co_return;
     }
+    // The files are changes of the phone as much as the rows are: a reset after this run would
+    // lose the ones still listed.
+    resendFailedAttachments();
     if (ProcessBar* bar = progressBar()) bar->SetProcess(0.0f, "Getting system configuration");
     const bool fetchList = isGetUploadTable();
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,9 @@
 // run. Everything here runs on the main thread; a routine runs on whatever component starts
 // it (the synchronisation starts them on syncOwner(), so a cancel stops them).
 namespace QorSqliteTool {
+
+// The plain preference that keeps the odometer readings still to be reported (a JSON array).
+inline constexpr std::string_view kPendingOdometerReadingsKey = "PendingOdometerReadings";
 
 // ---- Rows to upload --------------------------------------------------------------------------
 
@@ -94,11 +98,10 @@ platform::Routine goUploadTableData(std::string uploadDataUrl, std::string table
 
 // Posts one message (jsonbody, the AppPostData of batch) and handles the reply. "true" (exactly)
 // marks the sent rows in step, advances the pick date, uploads the files the rows name and
-// merges the odometer readings (collected before the post) into _odometerDic; any other reply
-// changes nothing. Answers 0 after "true" and after a reply that refuses the rows ("false", an
-// empty text); 2 when the post got no answer or an error status (the transport's "3" or "2"),
-// so a run stops and fails rather than end as done, and when the request could not be made
-// (logged "qor DownloadData" and the error).
+// merges the odometer readings (collected before the post) into _odometerDic, and answers 0.
+// Any other reply ("false", an empty or unreadable text, the transport's "2" or "3") changes
+// nothing and answers 2, so a run stops and fails rather than end as done; so does a request
+// that could not be made (logged "qor DownloadData" and the error).
 platform::Routine goUploadData(std::string uploadurl, std::string jsonbody, std::shared_ptr<const UploadBatch> batch,
                                VeskCallBack::CallBackByOneObj callBackInt);
 
@@ -109,6 +112,9 @@ platform::Routine goUploadData(std::string uploadurl, std::string jsonbody, std:
 // that never ends (a cancel, the app closed) is sent again by the next full synchronisation. A
 // name that is no bare file name, or whose file is missing, is logged and not listed.
 void uploadAttachment(const std::string& filename);
+// The failed-upload list ("GlobalUploadFailedAttachPaths") sent again, each through
+// uploadAttachment, beside a run that does not wait for them: both runs do this at their start.
+void resendFailedAttachments();
 
 // ---- Odometer readings ------------------------------------------------------------------------
 
@@ -121,8 +127,14 @@ std::vector<App_VehicleOdometerAndHourWithTime> getOdomandHoursFromReport();
 // a vehicle id are skipped.
 void mergeOdometerReadings(const std::vector<App_VehicleOdometerAndHourWithTime>& readings);
 // One setOdometerAndHour post per reading of _odometerDic, each queued for after the frame and
-// sent only when the device is online at that moment; nothing waits for them.
+// sent only when the device is online at that moment; nothing waits for them. The readings of
+// earlier runs that the server has not taken yet join first where this run has none newer for
+// their vehicle. Every reading is kept (the preference "PendingOdometerReadings") from before
+// its post until the server answers it with success, so one that fails, finds the device
+// offline or never answers (a cancel, the app closed) goes with the next run.
 void ReportOdometerReadings();
+// The readings kept for a later report, newest per vehicle.
+std::vector<App_VehicleOdometerAndHourWithTime> pendingOdometerReadings();
 
 // ---- Pending-upload test -----------------------------------------------------------------------
 
@@ -176,9 +188,10 @@ platform::Routine readServerTime(std::shared_ptr<bool> ok);
 platform::Routine failSyncRun(VeskCallBack::CallBackByOneObj completion, bool waitFrame);
 
 // The upload-only run: completion("4") offline, nothing sent; "1" after the sync notice when the
-// server time or the upload list cannot be read or a table answers 2 (the last one too);
-// otherwise "0" once every listed table was offered to the server, with the odometer readings
-// queued for their reports. "0" does not mean every row was stored: hasNewDataUpload() tells.
+// server time or the upload list cannot be read or a table answers 2 (the last one too: any
+// reply but "true" is a 2); otherwise "0" once the server took every listed table, with the
+// odometer readings queued for their reports. The failed-upload files go again beside it, as in
+// the full run. A row edited while its table was in flight still waits: hasNewDataUpload() tells.
 platform::Routine UploadLocalData(VeskCallBack::CallBackByOneObj completion);
 
 }  // namespace QorSqliteTool

@@ -72,11 +72,28 @@ TEST_F(SyncEndpointsTest, UploadUpsertsByQorguidAndStampsTheServerTime) {
     EXPECT_EQ(rows[0]["local_status"], 0);  // in step on the server
     EXPECT_EQ(model().changedAt("inspection_report", "g-1"), "2024-05-20 09:01:00");
 
-    // Rows without a key (notices for the server) are always added.
+    // Rows without a key are always added.
     const Json notice = completeRow("trigger_message", {{"ftitle", "Unit T-101 status changed to In Service "},
                                                         {"fmsgtype", 3}, {"local_status", 1}});
     EXPECT_EQ(upload("trigger_message", Json::array({notice, notice})).body, "true");
     EXPECT_EQ(model().rowCount("trigger_message"), 2u);
+
+    // A notice with its fid is held once, as it first came, however often it is sent again.
+    Json first = notice;
+    first["fid"] = 4503599627370495;
+    Json again = first;
+    again["ftitle"] = "sent again";
+    EXPECT_EQ(upload("trigger_message", Json::array({first, again})).body, "true");
+    server().clock().advance(60);
+    EXPECT_EQ(upload("trigger_message", Json::array({again})).body, "true");
+    const auto held = model().rowsWhere("trigger_message", "fid", 4503599627370495);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]["ftitle"], notice["ftitle"]);
+    EXPECT_EQ(model().rowCount("trigger_message"), 3u);
+    Json other = first;
+    other["fid"] = 12;
+    EXPECT_EQ(upload("trigger_message", Json::array({other})).body, "true");
+    EXPECT_EQ(model().rowCount("trigger_message"), 4u);
 }
 
 TEST_F(SyncEndpointsTest, UploadRefusalsAnswerFalseAndStoreNothing) {

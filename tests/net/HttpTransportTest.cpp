@@ -452,6 +452,49 @@ TEST_F(HttpTransportTest, AGzipReplyInflatesNoFurtherThanTheCap) {
         << appLog();
 }
 
+TEST_F(HttpTransportTest, APlainReplyIsBoundedByTheSameCapAndPastItAnswers3) {
+    constexpr std::uint64_t kCap = 100'000;
+    const std::uint64_t cap = AppConfig::maxReplyBytes();
+    const struct {
+        const char* what;
+        std::optional<Fault> fault;  // none: an endless reply
+        bool answered;
+    } cases[] = {
+        {"exactly the cap", Fault::body(std::string(kCap, 'r')), true},
+        {"one byte over, its length announced", Fault::body(std::string(kCap + 1, 'r')), false},
+        {"endless, no length", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        for (Kind kind : kKinds) {
+            // A Body fault is compressed on the gzip endpoint: only the endless reply is plain there.
+            if (kind == Kind::Gzip && c.fault) continue;
+            SCOPED_TRACE(std::string(c.what) + " / " + kindName(kind));
+            AppConfig::setMaxReplyBytes(kCap);
+            server().faults().script(endpoint(kind), c.fault ? *c.fault : Fault::endless());
+            const auto out = run(kind);
+            EXPECT_EQ(out->calls, 1);
+            if (c.answered) {
+                EXPECT_EQ(out->reply, std::string(kCap, 'r'));
+            } else {
+                EXPECT_EQ(out->reply, "3");
+            }
+        }
+    }
+    EXPECT_NE(appLog().find(":Error\r\n      message => The reply of " + QorApi::systimeUrl +
+                            " is larger than max_reply_bytes (100000 bytes)"),
+              std::string::npos)
+        << appLog();
+
+    // Under a bound of 1 MiB an endless reply ends at it, the memory with it, and the app goes on.
+    AppConfig::setMaxReplyBytes(1u << 20);
+    const long before = peakResidentKb();
+    server().faults().script("setUserToken", Fault::endless());
+    EXPECT_EQ(run(Kind::Post)->reply, "3");
+    EXPECT_LT(peakResidentKb() - before, 32 * 1024);
+    AppConfig::setMaxReplyBytes(cap);
+    expectSuccess(Kind::Post, *run(Kind::Post));
+}
+
 TEST(HttpHelpers, AGzipBombStopsAtTheCapQuicklyAndSmall) {
     const std::string bomb = gzipBomb(2048);  // 2 GiB of zeros in about 2 MB
     ASSERT_LT(bomb.size(), 4u << 20);

@@ -15,7 +15,8 @@ protected:
     std::vector<std::string> messages() {
         return column("select ftitle || '|' || fcontent || '|' || fsender || '|' || frecipient || '|' || fmsgtype || "
                       "'|' || ftimestamp || '|' || other_param || '|' || vehicleid || '|' || edit_dt || '|' || "
-                      "local_status || '|' || other_param2 || '|' || coalesce(fid, 'NULL') from trigger_message "
+                      "local_status || '|' || other_param2 || '|' || (case when typeof(fid) = 'integer' and fid between 1 "
+                      "and 9007199254740991 then 'fid' else coalesce(fid, 'NULL') end) from trigger_message "
                       "order by rowid");
     }
 };
@@ -46,8 +47,13 @@ TEST_F(VehicleMessagesTest, TheStatusMessageNamesTheChangeTheStoredRowRecords) {
         const std::string title = std::string("Unit T12 status changed to ") + c.word + " ";
         EXPECT_EQ(messages(), (std::vector<std::string>{title + "|" + title +
                                                         "|mechanic1||3|2024-03-19 08:00:00|mechanic1,admin|103|"
-                                                        "2024-03-19 08:00:00|1||NULL"}));
+                                                        "2024-03-19 08:00:00|1||fid"}));
     }
+    // Each notice gets an fid of its own when it is made: the server knows it by that alone.
+    exec("delete from trigger_message");
+    storeStatus("2", "3");
+    for (int i = 0; i < 50; ++i) Q::addtriggermessageforvehicle(nullptr, 103, "T12", "");
+    EXPECT_EQ(column("select count(distinct fid) from trigger_message"), std::vector<std::string>{"50"});
     // A unit without a vehicle row has no message.
     EXPECT_EQ(Q::addtriggermessageforvehicle(nullptr, 999, "T12", ""), "");
     EXPECT_EQ(Q::addtriggermessageforvehicle(nullptr, std::nullopt, "T12", ""), "");
@@ -62,7 +68,7 @@ TEST_F(VehicleMessagesTest, TheAbnormalReadingMessageReportsAllFourReadings) {
                   "Abnormal odometer or hour input notice|Unit T12 has abnormal odometer or hour input "
                   "<br/>Previous odometer value: 12000<br/>New odometer value: 13500<br/>Previous hour: 400"
                   "<br/>New hour: 410|driver1||4|" +
-                  now + "||103|" + now + "|1||NULL"}));
+                  now + "||103|" + now + "|1||fid"}));
 
     // Numbers in the general format: no grouping, no trailing zeros, 15 significant digits.
     exec("delete from trigger_message");

@@ -300,10 +300,12 @@ TEST_F(FullSyncTest, TheBarCountsEveryTableOfTheRun) {
     EXPECT_EQ(uploading, (std::vector<float>{1, 2, 3, 4, 5}));
 }
 
-TEST_F(FullSyncTest, ARefusedTableStillEnds0AndItsRowsGoWithTheNextRun) {
+TEST_F(FullSyncTest, ARefusedTableFailsTheRunAndItsRowsGoWithTheNextRun) {
     exec("insert into vehicle (qorguid, local_status) values ('g', 1)");
     model().setUploadRefused("vehicle", true);
-    EXPECT_EQ(fullSync(), "0");
+    EXPECT_EQ(fullSync(), "1");
+    EXPECT_EQ(toastText(), Q::kSyncFailedNotice);
+    EXPECT_TRUE(requests("getsynchrodata5").empty());
     EXPECT_EQ(column("select local_status from vehicle"), std::vector<std::string>{"1"});
     EXPECT_TRUE(api().hasNewDataUpload());
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <any>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "data/ConstVar.h"
 #include "fleet-server/FaultScript.h"
 #include "net/HttpUtil.h"
+#include "net/WebRequest.h"
 #include "platform/Reachability.h"
 #include "sync/QorSqliteTool+Upload.h"
 #include "sync/SyncServerTest.h"
@@ -136,24 +138,30 @@ TEST_F(UploadTest, StoredRowsGoAsTheServerTakesThemAndAreMarkedInStep) {
     EXPECT_EQ(uploadPickDate("vehicle"), kSyncDate);
 }
 
-TEST_F(UploadTest, AnyReplyButTrueKeepsEveryRowMarkedAndSendsNoFile) {
-    struct Case {
+TEST_F(UploadTest, AnyReplyButTrueFailsTheTableKeepsEveryRowMarkedAndSendsNoFile) {
+    using F = fleet::Fault;
+    const struct {
         const char* name;
         std::function<void(fleet::FleetServer&)> arrange;
-        int answer;  // 2: the post got no answer or an error status, and the run stops
-    };
-    const std::vector<Case> cases{
-        {"false", [](fleet::FleetServer& s) { s.model().setUploadRefused("inspection_report", true); }, 0},
-        {"True", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::body("True")); }, 0},
-        {"empty", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::emptyBody()); }, 0},
-        {"HTTP error", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::httpStatus(500)); }, 2},
-        {"dropped", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::drop()); }, 2},
+    } cases[] = {
+        {"false", [](fleet::FleetServer& s) { s.model().setUploadRefused("inspection_report", true); }},
+        {"True", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", F::body("True")); }},
+        {"empty", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", F::emptyBody()); }},
+        {"half a text", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", F::malformedJson()); }},
+        // Past the transport's bound: no answer the phone can read.
+        {"endless", [](fleet::FleetServer& s) {
+             AppConfig::setMaxReplyBytes(256 * 1024);
+             s.faults().script("postsynchrodata", F::endless());
+         }},
+        {"HTTP error", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", F::httpStatus(500)); }},
+        {"dropped", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", F::drop()); }},
         // Stored on the server, but the answer is cut off: the phone cannot know, so the row
         // stays marked and goes again (the server upserts it by qorguid).
-        {"cut off", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", fleet::Fault::truncatedBody()); }, 2},
+        {"cut off", [](fleet::FleetServer& s) { s.faults().script("postsynchrodata", F::truncatedBody()); }},
     };
     attachment("r1photo.jpg");
-    for (const Case& c : cases) {
+    const std::uint64_t cap = AppConfig::maxReplyBytes();
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server().log().clear();
         model().setUploadRefused("inspection_report", false);
@@ -163,11 +171,13 @@ TEST_F(UploadTest, AnyReplyButTrueKeepsEveryRowMarkedAndSendsNoFile) {
              " edit_dt, attatchment, local_status) values ('1', 'r1', 5, 100, 0, 2, '2024-03-19 07:00:00',"
              " '2024-03-19 07:00:00', 'r1photo.jpg', 1)");
         c.arrange(server());
-        EXPECT_EQ(upload("inspection_report"), c.answer);
+        EXPECT_EQ(upload("inspection_report"), 2);
+        AppConfig::setMaxReplyBytes(cap);
         EXPECT_EQ(requests("postsynchrodata").size(), 1u);
         EXPECT_EQ(column("select local_status from inspection_report"), std::vector<std::string>{"1"});
         EXPECT_EQ(uploadPickDate("inspection_report"), kOldPickDate);
         EXPECT_TRUE(Q::_odometerDic.empty());
+        EXPECT_TRUE(Q::pendingOdometerReadings().empty());
         step().frames(5);
         EXPECT_TRUE(requests("postattachdata").empty());
         EXPECT_TRUE(failedUploads().empty());
@@ -317,6 +327,70 @@ TEST_F(UploadTest, StoredReportsAndCheckInsGiveTheirReadingsAndTheRunReportsThem
     EXPECT_EQ(reported[7]["odometer"].get<double>(), 70);
 }
 
+TEST_F(UploadTest, AReadingTheServerDidNotTakeIsKeptAndGoesWithTheNextRun) {
+    using F = fleet::Fault;
+    const struct {
+        const char* name;
+        std::function<void(fleet::FleetServer&)> arrange;
+        const char* code;
+    } cases[] = {
+        {"status", [](fleet::FleetServer& s) { s.faults().script("setOdometerAndHour", F::httpStatus(500)); }, "0"},
+        {"dropped", [](fleet::FleetServer& s) { s.faults().script("setOdometerAndHour", F::drop()); }, "0"},
+        {"false", [](fleet::FleetServer& s) { s.faults().script("setOdometerAndHour", F::body("false")); }, "0"},
+        {"not a success", [](fleet::FleetServer& s) {
+             s.faults().script("setOdometerAndHour", F::body(R"({"success":false,"result":""})"));
+         }, "0"},
+        {"empty", [](fleet::FleetServer& s) { s.faults().script("setOdometerAndHour", F::emptyBody()); }, "0"},
+        {"half a text", [](fleet::FleetServer& s) { s.faults().script("setOdometerAndHour", F::malformedJson()); }, "0"},
+        {"endless", [](fleet::FleetServer& s) {
+             AppConfig::setMaxReplyBytes(256 * 1024);
+             s.faults().script("setOdometerAndHour", F::endless());
+         }, "0"},
+        // The report went up, then a later table failed the run before its reports.
+        {"the run fails after the report", [](fleet::FleetServer& s) { s.model().setUploadRefused("vehicle", true); }, "1"},
+    };
+    const std::uint64_t cap = AppConfig::maxReplyBytes();
+    const auto reported = [this](std::size_t requests) {
+        return runUntil([&] { return this->requests("setOdometerAndHour").size() == requests && WebRequest::runningCount() == 0; }) &&
+               (step().frames(5), true);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().log().clear();
+        exec("delete from inspection_report; delete from vehicle; delete from t_upload_table;"
+             "insert into t_upload_table (tablename, pickdate) values ('inspection_report', '" + kSyncDate + "'), ('vehicle', '" +
+             kSyncDate + "');"
+             "insert into vehicle (qorguid, local_status) values ('v', 1);"
+             "insert into inspection_report (inspectionid, qorguid, vehicleid, odometer, hour, reporttype, status, inspectiontime,"
+             " edit_dt, local_status) values ('1', 'r1', 5, 140, 12, 0, 2, '2024-03-19 09:00:00', '2024-03-19 09:00:00', 1)");
+        AppTool::SetString(std::string(ConstVar::KeyLastGetUploadTablesTime), DateTime::now().format("yyyy-MM-dd HH:mm:ss"));
+        c.arrange(server());
+        EXPECT_EQ(uploadOnly(), c.code);
+        EXPECT_EQ(column("select local_status from inspection_report"), std::vector<std::string>{"0"});
+        ASSERT_TRUE(reported(c.code == std::string("0") ? 1 : 0));
+        AppConfig::setMaxReplyBytes(cap);
+        const auto kept = Q::pendingOdometerReadings();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].id, 5);
+        EXPECT_EQ(kept[0].odometer, 140);
+
+        // The next run has no row to give the reading again, and reports it all the same, once.
+        server().faults().clear();
+        model().setUploadRefused("vehicle", false);
+        server().log().clear();
+        const std::size_t before = model().posts("setOdometerAndHour").size();
+        EXPECT_EQ(uploadOnly(), "0");
+        ASSERT_TRUE(reported(1));
+        EXPECT_TRUE(Q::pendingOdometerReadings().empty());
+        const auto posts = model().posts("setOdometerAndHour");
+        ASSERT_EQ(posts.size(), before + 1);
+        const json body = json::parse(posts.back().body);
+        EXPECT_EQ(body["id"], 5);
+        EXPECT_EQ(body["odometer"].get<double>(), 140);
+        EXPECT_EQ(body["timestamp"], "2024-03-19 09:00:00");
+    }
+}
+
 // ---- Pending-upload test -----------------------------------------------------------------------
 
 TEST_F(UploadTest, PendingUploadIsAskedTableByTable) {
@@ -373,6 +447,10 @@ TEST_F(UploadTest, UploadOnlyFailsWithTheNoticeWhenTheServerTimeOrTheListCannotB
         {"server time no date", "getsyncdate", fleet::Fault::body("soon")},
         {"list refused", "getsynchrouploadtables", fleet::Fault::httpStatus(500)},
         {"list no list", "getsynchrouploadtables", fleet::Fault::body("{\"name\":")},
+        // Nothing at all is no list, not a list without tables.
+        {"list empty", "getsynchrouploadtables", fleet::Fault::emptyBody()},
+        {"list blank", "getsynchrouploadtables", fleet::Fault::body(" \r\n")},
+        {"list an object", "getsynchrouploadtables", fleet::Fault::body("{\"name\": \"vehicle\"}")},
     };
     exec("insert into vehicle (qorguid, local_status) values ('g', 1)");
     for (const Case& c : cases) {
@@ -413,18 +491,37 @@ TEST_F(UploadTest, UploadOnlyOffersEveryListedTableThenTriggerMessage) {
     platform::ScopedConnection shown = bar().ProcessSlider->onValueChanged().connect([&](float v) {
         if (v > 0) values.push_back(v);
     });
-    model().setUploadRefused("vehicle", true);  // a refused table is no failure
-
     EXPECT_EQ(uploadOnly(), "0");
     EXPECT_TRUE(requests("getsynchrouploadtables").empty());
     EXPECT_EQ(postedTables(), (std::vector<std::string>{"inspection_report", "vehicle", "trigger_message"}));
     EXPECT_EQ(bar().ProcessSlider->maxValue(), 3);
     EXPECT_EQ(values, (std::vector<float>{1, 2, 3}));
     EXPECT_FALSE(bar().node().activeSelf());
-    EXPECT_EQ(column("select local_status from vehicle"), std::vector<std::string>{"1"});
+    EXPECT_EQ(column("select local_status from vehicle"), std::vector<std::string>{"0"});
     EXPECT_EQ(column("select local_status from trigger_message"), std::vector<std::string>{"0"});
     EXPECT_EQ(AppTool::GetString(std::string(ConstVar::KeyLastGetUploadTablesTime)), fetched);
-    EXPECT_TRUE(QorApi::hasNewDataUpload());
+    EXPECT_FALSE(QorApi::hasNewDataUpload());
+}
+
+TEST_F(UploadTest, UploadOnlySendsTheFailedAttachmentsAgain) {
+    attachment("a.jpg");
+    QorVar::RefreshFailedAttachments("a.jpg", false, true);
+    QorVar::RefreshFailedAttachments("gone.jpg", false, true);
+    server().faults().script("postattachdata", fleet::Fault::httpStatus(500));
+    // Sent again by each run until the server takes it; one it cannot read stays listed.
+    for (const char* expected : {"a.jpg,gone.jpg", "gone.jpg"}) {
+        SCOPED_TRACE(expected);
+        server().log().clear();
+        EXPECT_EQ(uploadOnly(), "0");
+        ASSERT_TRUE(attachmentsSettled(1));
+        EXPECT_EQ(requests("postattachdata").size(), 1u);
+        std::vector<std::string> listed = failedUploads();
+        std::sort(listed.begin(), listed.end());
+        std::string names;
+        for (const std::string& n : listed) names += (names.empty() ? "" : ",") + n;
+        EXPECT_EQ(names, expected);
+    }
+    EXPECT_EQ(model().file(fleet::FileKind::Attachment, "a.jpg"), std::optional<std::string>("jpeg bytes of a.jpg"));
 }
 
 TEST_F(UploadTest, UploadOnlyFetchesADueListAndRecordsOnlyThatFetch) {

@@ -224,7 +224,10 @@ protected:
         exec("delete from vehicle; delete from inspection_report; delete from inspection_notes;"
              "delete from inspection_object; delete from t_upload_table; delete from t_download_table;"
              "insert into vehicle (id, qorguid, make, local_status) values (1, 'pv', 'mine', 1), (3, 'ov', 'old', 0);"
-             "insert into inspection_report (inspectionid, qorguid, attatchment, local_status) values ('901', 'pr', '', 1);"
+             // A completed pre-trip report: its upload gives a reading for the odometer report.
+             "insert into inspection_report (inspectionid, qorguid, attatchment, vehicleid, odometer, hour, reporttype, status,"
+             " inspectiontime, edit_dt, local_status) values ('901', 'pr', '', 1, 1234, 56, 0, 2, '2024-03-20 08:00:00',"
+             " '2024-03-20 08:00:00', 1);"
              "insert into inspection_notes (id, qorguid, photos, local_status) values ('1', 'pn', 'pn.jpg', 2);"
              "insert into t_download_table (tablename, pickdate) values ('vehicle', '" +
              std::string(kOldPickDate) + "'), ('inspection_report', '" + kOldPickDate + "'), ('inspection_object', '" +
@@ -232,7 +235,8 @@ protected:
         attachment("pn.jpg");
         std::filesystem::remove(Q::getAttachmentsPath() + "/sr.jpg");
         for (const auto key : {ConstVar::KeyLastGetUploadTablesTime, ConstVar::KeyLastGetDownloadTablesTime,
-                               ConstVar::KeyGlobalUploadFailedAttachPaths, ConstVar::KeyGlobalDownloadFailedAttachPaths})
+                               ConstVar::KeyGlobalUploadFailedAttachPaths, ConstVar::KeyGlobalDownloadFailedAttachPaths,
+                               Q::kPendingOdometerReadingsKey})
             AppTool::DeleteKey(std::string(key));
         setPref(ConstVar::KeyGlobalStartingSync, 0);
         noToast();

@@ -26,10 +26,10 @@ protected:
         server_.clock().set("2024-03-20 10:20:30");
         fleet::seedDemoFleet(server_.model());
         fleet::generateLargeDataSet(server_.model(), {100000, 20, 11});
-        server_.model().setUploadTables({"vehicle"});
         server_.model().setDownloadTables({"vehicle", "inspection_report", "inspection_object"});
-        // The waiting row stays waiting: the server refuses its table.
-        server_.model().setUploadRefused("vehicle", true);
+        // The waiting row stays waiting: the server lists no table for upload (a refused upload
+        // would end the run before its download).
+        server_.model().setUploadTables({});
         server_.start();
     }
     void TearDown() override {

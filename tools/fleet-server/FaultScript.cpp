@@ -18,6 +18,7 @@ const std::pair<Fault::Kind, const char*> kKindNames[] = {
     {Fault::Kind::Body, "body"},
     {Fault::Kind::EmptyBody, "empty-body"},
     {Fault::Kind::TableData, "table-data"},
+    {Fault::Kind::Endless, "endless"},
 };
 const std::pair<CertificateFault, const char*> kCertificateNames[] = {
     {CertificateFault::None, "trusted"},

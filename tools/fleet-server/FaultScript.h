@@ -23,6 +23,7 @@ struct Fault {
         Body,           // serve, but answer this text instead (compressed on gzip endpoints)
         EmptyBody,      // serve, but answer 200 with no bytes at all
         TableData,      // downloads: this table's record carries this tabledata text
+        Endless,        // serve, then answer 200 with a body that never ends (chunked, no length)
     };
 
     Kind kind = Kind::Status;
@@ -45,6 +46,7 @@ struct Fault {
     static Fault tableData(std::string table, std::string text) {
         return {Kind::TableData, 0, {}, std::move(text), std::move(table)};
     }
+    static Fault endless() { return {Kind::Endless, 0, {}, {}, {}}; }
 };
 
 const char* faultKindName(Fault::Kind kind);

@@ -67,11 +67,17 @@ void FleetModel::upsertLocked(const std::string& table, const Json& input, const
     if (row.contains("local_status")) row["local_status"] = 0;
     std::string key;
     if (row.contains("qorguid") && row["qorguid"].is_string()) key = row["qorguid"].get<std::string>();
+    // A notice has no qorguid but the phone gives each one an fid of its own when it makes it: a
+    // notice sent again (its answer was lost) is the one already held, kept once as it came first.
+    // The fleet's own server is taken to do the same.
+    const bool notice = key.empty() && table == "trigger_message" && row.contains("fid") && row["fid"].is_number_integer();
+    if (notice) key = "~fid:" + row["fid"].dump();
     // Rows without a key can never be found again; '~' keeps their made-up key apart from GUIDs.
     if (key.empty()) key = "~" + newGuid();
-    db_.prepare(
-           "insert into fleet_rows (tablename, rowkey, changed_at, data) values (?, ?, ?, ?) "
-           "on conflict (tablename, rowkey) do update set changed_at = excluded.changed_at, data = excluded.data")
+    db_.prepare(notice ? "insert into fleet_rows (tablename, rowkey, changed_at, data) values (?, ?, ?, ?) "
+                         "on conflict (tablename, rowkey) do nothing"
+                       : "insert into fleet_rows (tablename, rowkey, changed_at, data) values (?, ?, ?, ?) "
+                         "on conflict (tablename, rowkey) do update set changed_at = excluded.changed_at, data = excluded.data")
         .bind(1, table)
         .bind(2, key)
         .bind(3, stamp)

@@ -111,6 +111,11 @@ struct FleetServer::Impl {
         return std::string(options.https ? "https" : "http") + "://" + host + ":" + std::to_string(port);
     }
 
+    bool isStopping() {
+        std::lock_guard lock(stopMutex);
+        return stopping;
+    }
+
     // Returns false when the server is stopping.
     bool pause(std::chrono::milliseconds delay) {
         std::unique_lock lock(stopMutex);
@@ -182,7 +187,14 @@ struct FleetServer::Impl {
                 if (is(Fault::Kind::GzipHeader)) res.set_header("Content-Encoding", "gzip");
             }
             res.status = reply.status;
-            if (is(Fault::Kind::TruncatedBody)) {
+            if (is(Fault::Kind::Endless)) {
+                // Filler until the client hangs up or the server stops.
+                auto filler = std::make_shared<std::string>(64 * 1024, ' ');
+                res.set_chunked_content_provider(reply.contentType, [this, filler](std::size_t, httplib::DataSink& sink) {
+                    if (isStopping() || !sink.is_writable()) return false;
+                    return sink.write(filler->data(), filler->size());
+                });
+            } else if (is(Fault::Kind::TruncatedBody)) {
                 auto shared = std::make_shared<std::string>(std::move(bytes));
                 res.set_content_provider(shared->size(), reply.contentType,
                                          [shared](std::size_t, std::size_t, httplib::DataSink& sink) {

@@ -332,7 +332,7 @@ TEST_F(SaveTest, AFailedSyncAfterCompletingShowsItsLineAndLeavesTheReportForTheN
     struct Case {
         const char* what;
         std::function<void()> fail;
-        std::string toast;  // "": the run counts as done and the PDF question comes
+        std::string toast;
     };
     const std::vector<Case> cases = {
         {"the server time cannot be read",
@@ -346,9 +346,10 @@ TEST_F(SaveTest, AFailedSyncAfterCompletingShowsItsLineAndLeavesTheReportForTheN
         {"the upload's connection drops",
          [this] { server().faults().script("postsynchrodata", fleet::Fault::drop(), 50); },
          "Save success,Synchronization failed due to network issues."},
-        // The server refuses the rows: the run goes on, and they wait for the next one.
+        // The server refuses the rows: the run fails like any other, and no PDF is offered.
         {"the upload is refused",
-         [this] { model().setUploadRefused("inspection_report", true); }, ""},
+         [this] { model().setUploadRefused("inspection_report", true); },
+         "Save success,Synchronization failed due to network issues."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,14 +360,10 @@ TEST_F(SaveTest, AFailedSyncAfterCompletingShowsItsLineAndLeavesTheReportForTheN
         c.fail();
         e->OnSaveComplated();
         ASSERT_TRUE(toastShows(S::kReportSavedText));
-        if (c.toast.empty()) {
-            ASSERT_TRUE(answerQuestion(S::kPdfQuestion, "Cancel"));
-        } else {
-            ASSERT_TRUE(toastShows(c.toast, std::chrono::seconds(60)));
-            // Shown on the screen the editor went back to.
-            ASSERT_TRUE(waitForScene("SceneIndex"));
-            EXPECT_EQ(toast(), c.toast);
-        }
+        ASSERT_TRUE(toastShows(c.toast, std::chrono::seconds(60)));
+        // Shown on the screen the editor went back to.
+        ASSERT_TRUE(waitForScene("SceneIndex"));
+        EXPECT_EQ(toast(), c.toast);
         ASSERT_TRUE(waitForScene("SceneIndex"));
         const std::string id = newestReport();
         EXPECT_EQ(sqlValue("select status || '/' || local_status from inspection_report where inspectionid = '" + id + "'"),
