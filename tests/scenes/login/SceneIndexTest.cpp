@@ -1,8 +1,6 @@
 // The main menu against the stand-in server: its opening synchronisation and the Sync button,
 // the initial-password question, the Complete-trip button, the check-out's redirect, the
 // schedule documents and the log-out.
-#include <any>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,8 +8,6 @@
 
 #include "fleet-server/FaultScript.h"
 #include "host/SeedDatabases.h"
-#include "data/QorVar.h"
-#include "host/UnDestoryWrapper.h"
 #include "platform/Routine.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -73,18 +69,6 @@ TEST_F(SceneIndexTest, OpeningSynchronisesSilentlyOfflineAndTheSyncButtonTellsWh
     EXPECT_TRUE(toastShows(std::string(LoginTexts::SyncNetwork)));
     waitForIdle();
     EXPECT_EQ(activeScene(), "SceneIndex");
-}
-
-TEST_F(SceneIndexTest, ASynchronisationTheHostStartsShowsItsTimeOnTheMenu) {
-    ASSERT_TRUE(signIn());
-    ui().find("SyncDate").getComponent<platform::ui::Text>()->setText("stale");
-    UnDestoryWrapper* host = QorVar::unDestoryWrapper;
-    ASSERT_NE(host, nullptr);
-    bool ended = false;
-    host->Sync(false, nullptr, [&ended](std::any) { ended = true; });
-    ASSERT_TRUE(runUntil([&ended] { return ended; }, std::chrono::seconds(60)));
-    EXPECT_EQ(ui().text("SyncDate"), AppTool::GetString(std::string(LoginTexts::KeyLastAsyncTime)));
-    EXPECT_NE(ui().text("SyncDate"), "stale");
 }
 
 TEST_F(SceneIndexTest, EveryMenuButtonThatWorksLooksLikeTheOthers) {

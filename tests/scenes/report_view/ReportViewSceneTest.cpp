@@ -167,8 +167,8 @@ TEST_F(ReportViewScene, OneRepairRowPerRepairerWithTheLatestDateAndTrailer2Only)
     // head too.
     EXPECT_FALSE(active(scene->Tralier1Text));
     for (const char* head : {"TrailerTableHeadUnits/U1", "TrailerTableHeadMarks/C1", "TrailerTableHeadMarks/N1"})
-        EXPECT_FALSE(active(scene->TrailerTable->node().find(head))) << head;
-    EXPECT_TRUE(active(scene->TrailerTable->node().find("TrailerTableHeadUnits/U2")));
+        EXPECT_FALSE(active(scene->TrailerTable->find(head))) << head;
+    EXPECT_TRUE(active(scene->TrailerTable->find("TrailerTableHeadUnits/U2")));
     EXPECT_TRUE(active(scene->Tralier2Text));
     EXPECT_EQ(shown(scene->Tralier2Text), "TRL-7503");
     EXPECT_EQ(shown(scene->Hw2Text), "4/2.6");
