@@ -18,12 +18,12 @@ namespace {
 
 const char* faceFile(ui::FontStyle style) {
     switch (style) {
-        case ui::FontStyle::Bold: return "DejaVuSans-Bold.ttf";
-        case ui::FontStyle::Italic: return "DejaVuSans-Oblique.ttf";
-        case ui::FontStyle::BoldAndItalic: return "DejaVuSans-BoldOblique.ttf";
+        case ui::FontStyle::Bold: return "LiberationSans-Bold.ttf";
+        case ui::FontStyle::Italic: return "LiberationSans-Italic.ttf";
+        case ui::FontStyle::BoldAndItalic: return "LiberationSans-BoldItalic.ttf";
         case ui::FontStyle::Normal: break;
     }
-    return "DejaVuSans.ttf";
+    return "LiberationSans-Regular.ttf";
 }
 
 // Where the faces are: the build's font folder unless VI_FONT_DIR in the environment names

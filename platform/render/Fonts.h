@@ -11,8 +11,9 @@ typedef struct _TTF_Font TTF_Font;
 namespace platform::render {
 
 // The TrueType faces the renderer draws and measures with, opened per pixel size and style on
-// first use and kept. Every font name maps to DejaVu Sans for now (the app's templates name no
-// other face that ships on the desktop). Main thread only.
+// first use and kept. Every font name maps to Liberation Sans for now (the app's templates name
+// no other face): its widths are those of the common sans-serif faces the screens' fixed boxes
+// were laid out for, so a label sized for its text holds it. Main thread only.
 class FontLibrary {
 public:
     FontLibrary();

@@ -1,8 +1,10 @@
 // Scenario scripts: every step parsed up front, then played on the frame stepper, reporting the
 // first step that fails.
 #include "platform/scenario/Scenario.h"
+#include "platform/scenario/TapCheck.h"
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/FrameStepper.h"
 #include "platform/MainThread.h"
@@ -39,6 +42,28 @@ struct StepFailure {
 };
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// The text with each "{now:FORMAT}" in it replaced by the clock's local time in that strftime
+// format: what the app stamps on a label in the frame the step runs after.
+std::string withClockTimes(const std::string& text) {
+    static const std::string open = "{now:";
+    std::string out;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = text.find(open, from);
+        const std::size_t close = at == std::string::npos ? at : text.find('}', at);
+        if (close == std::string::npos) return out + text.substr(from);
+        const std::string format = text.substr(at + open.size(), close - at - open.size());
+        const int64_t localMs = clock().unixMs() + clock().utcOffsetSeconds(clock().unixMs()) * 1000;
+        const std::time_t seconds = static_cast<std::time_t>(localMs >= 0 ? localMs / 1000 : (localMs - 999) / 1000);
+        std::tm parts{};
+        gmtime_r(&seconds, &parts);
+        char buffer[128];
+        const std::size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &parts);
+        out += text.substr(from, at - from) + std::string(buffer, n);
+        from = close + 1;
+    }
+}
 
 // Splits a line into words; "..." is one word with \" \\ \n \t inside.
 std::vector<std::string> words(const std::string& line, int lineNo) {
@@ -99,6 +124,7 @@ const std::map<std::string, VerbRule>& verbs() {
         {"expect-toast", {1, 1, "expect-toast \"TEXT\""}},
         {"expect-visible", {1, 1, "expect-visible NODE"}},
         {"expect-hidden", {1, 1, "expect-hidden NODE"}},
+        {"expect-taps-clear", {0, 0, "expect-taps-clear"}},
         {"expect-sql", {2, 2, "expect-sql \"QUERY\" \"VALUE\""}},
         {"answer", {1, 1, "answer \"BUTTON TITLE\""}},
         {"screenshot", {1, 1, "screenshot FILE.png"}},
@@ -362,7 +388,8 @@ void Runner::runStep(const Step& s) {
                                             : NetworkReachability::ReachableViaLocalAreaNetwork);
     } else if (s.verb == "expect-text") {
         const std::string shown = ui.text(node(a[0]));
-        if (shown != a[1]) throw StepFailure{quoted(a[1]), quoted(shown)};
+        const std::string want = withClockTimes(a[1]);
+        if (shown != want) throw StepFailure{quoted(want), quoted(shown)};
     } else if (s.verb == "wait-text") {
         // The text may wait on a reply from the network, which takes real time.
         // What follows the text (a count, a percentage, moving dots) does not matter.
@@ -471,6 +498,10 @@ void Runner::runStep(const Step& s) {
         const bool want = s.verb == "expect-visible";
         const bool is = ui::isVisible(node(a[0]));
         if (is != want) throw StepFailure{a[0] + (want ? " visible" : " hidden"), a[0] + (is ? " visible" : " hidden")};
+    } else if (s.verb == "expect-taps-clear") {
+        std::string faults;
+        for (const std::string& f : blockedTapTargets()) faults += (faults.empty() ? "" : "; ") + f;
+        if (!faults.empty()) throw StepFailure{"every element that takes taps clear of what is in front of it", faults};
     } else if (s.verb == "expect-sql") {
         if (!hooks_.sqlQuery) throw StepFailure{quoted(a[1]), "no database hook is registered"};
         std::string error;

@@ -11,5 +11,9 @@ namespace UserText {
 
 // Turns the label's rich text off and shows the text; nothing for a null label.
 void Show(platform::ui::Text* label, const std::string& text);
+// For notes, which drivers and the office write with the label mark-up ("<b>...</b>") to stress
+// a part: the text without the tags the labels read, never restyling the label. Nothing for a
+// null label.
+void ShowWithoutMarkup(platform::ui::Text* label, const std::string& text);
 
 }  // namespace UserText

@@ -5,7 +5,9 @@
 #include "platform/ui/InputField.h"
 
 // The app's input field: its own normal and selected colours. The scroll view's row descent
-// stops at it as at any input field. Main thread only.
+// stops at it as at any input field. A field without a target graphic keeps the colour of its
+// own picture while it can be typed in, and takes the disabled state colour while it is locked
+// (not interactable, or read only), so a locked field looks locked. Main thread only.
 class VeskInputField : public platform::ui::InputField {
 public:
     platform::ui::Color SelectColor{1, 0.5f, 0, 1};
@@ -16,4 +18,8 @@ public:
 
 protected:
     void awake() override;
+    void lateUpdate() override;
+
+private:
+    bool shownLocked_ = false;
 };

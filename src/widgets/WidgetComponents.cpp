@@ -5,6 +5,7 @@
 #include "platform/ui/UiTemplates.h"
 #include "widgets/AutoHeight.h"
 #include "widgets/BackPanel.h"
+#include "widgets/BottomStripInset.h"
 #include "widgets/ContentSizeText.h"
 #include "widgets/DropDownHelper.h"
 #include "widgets/HorizontalContainerPanel.h"
@@ -92,6 +93,7 @@ void RegisterWidgetComponents() {
         .field("Speed", &Loading::Speed)
         .field("MinWidth", &Loading::MinWidth);
     platform::registerComponent<ProcessView>("ProcessView");
+    platform::registerComponent<BottomStripInset>("BottomStripInset").field("ScreenPixels", &BottomStripInset::ScreenPixels);
     platform::registerComponent<LoadingBox>("LoadingBox")
         .field("LoadingBoxScrollRect", &LoadingBox::LoadingBoxScrollRect)
         .field("BoxTitle", &LoadingBox::BoxTitle)

@@ -171,6 +171,18 @@ TEST_F(CardTest, LayoutMeasuresWithTheRealFontWhileARendererLives) {
     EXPECT_FLOAT_EQ(label.preferredWidth(), 4 * 16) << "the fixed metric is back";
 }
 
+// The house face has the widths the screens' fixed boxes were laid out for: the host's
+// Troubleshoot button is 200 x 50, its text 30 pixels and bold (a wider face ran past both of
+// its edges).
+TEST_F(CardTest, TheHouseFaceHoldsTheTroubleshootTextInItsButton) {
+    platform::ui::Text& label = *card->find("Label")->getComponent<platform::ui::Text>();
+    label.setFontSize(30);
+    label.setFontStyle(platform::ui::FontStyle::Bold);
+    label.setText("Troubleshoot");
+    EXPECT_GT(label.preferredWidth(), 120) << "measured with the real face";
+    EXPECT_LE(label.preferredWidth(), 200);
+}
+
 TEST_F(CardTest, TheFontsStayUntilTheLastRendererGoes) {
     platform::ui::Text& label = *card->find("Label")->getComponent<platform::ui::Text>();
     label.setText("WWWW");

@@ -9,7 +9,12 @@
 #include "platform/Templates.h"
 #include "platform/render/Renderer.h"
 #include "platform/scenario/Scenario.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -229,6 +234,60 @@ TEST_F(ScenarioTest, AStepTheUserCouldNotDoFailsWithTheReason) {
     EXPECT_EQ(r.found, "no toast hook is registered");
     r = play("scene NoSuchScene\n");
     EXPECT_EQ(r.expected, "scene NoSuchScene loaded");
+}
+
+// Draws an immediate-mode label along the bottom of the screen, as the host's strip is.
+class BottomStrip : public platform::Component {
+protected:
+    void immediatePass() override {
+        const float h = static_cast<float>(platform::screen().height());
+        platform::ui::overlay().label({20, h - 55, 500, 50}, "version:1.0");
+    }
+};
+
+TEST_F(ScenarioTest, TapsClearFailsOnAnElementUnderTheStripOrAnotherOfItsScreenNotUnderADialog) {
+    platform::registerComponent<BottomStrip>("BottomStrip");
+    ASSERT_TRUE(play("scene Probe\nexpect-taps-clear\n").ok);
+    platform::Node* root = platform::ui::UiDriver(step).tryFind("Probe");
+    ASSERT_NE(root, nullptr);
+    auto place = [](platform::Node* n, float x, float y, float w, float h) {
+        auto& rt = n->rectTransform();
+        rt.setAnchors({0, 0}, {0, 0});
+        rt.setPivot({0, 0});
+        rt.setAnchoredPosition({x, y});
+        rt.setSizeDelta({w, h});
+    };
+    auto covering = [&](const std::string& name, float x, float y, float w, float h) {
+        platform::Node* n = &platform::createNode(name, root);
+        place(n, x, y, w, h);
+        n->addComponent<platform::ui::Image>();
+        return n;
+    };
+
+    // The strip over the button's lower edge.
+    platform::Node* strip = &platform::createNode("Strip", root);
+    strip->addComponent<BottomStrip>();
+    platform::Node* greet = root->find("GreetBtn");
+    place(greet, 20, 30, 200, 60);
+    scenario::Result r = play("frames 1\nexpect-taps-clear\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.found.find("GreetBtn' lies under the overlay's \"version:1.0\""), std::string::npos) << r.found;
+    place(greet, 20, 60, 200, 60);
+    EXPECT_TRUE(play("frames 1\nexpect-taps-clear\n").ok);
+
+    // A bar of the same screen over part of the toggle.
+    platform::Node* bar = covering("Bar", 0, 540, 600, 25);
+    r = play("expect-taps-clear\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.found.find("AgreeToggle' lies under '"), std::string::npos) << r.found;
+    EXPECT_NE(r.found.find("/Bar'"), std::string::npos) << r.found;
+    bar->setActive(false);
+
+    // A dialog over the whole screen covers all of them, strip included: nothing to tap there.
+    covering("Dialog", 0, 0, 600, 800);
+    place(greet, 20, 30, 200, 60);
+    r = play("frames 1\nexpect-taps-clear\n");
+    EXPECT_TRUE(r.ok) << r.report();
 }
 
 TEST_F(ScenarioTest, ScriptErrorsAreFoundBeforeAnythingRuns) {

@@ -274,7 +274,12 @@ void ItemDetailControl::loadData(VeskCallBack::CallBackByOneObj callBack) {
 
     bool hasMajor = false, hasOther = false;
     for (const SubcodeMMEx& entry : _dsubCodesMMList) (entry.mmType == ItemType::MAJOR ? hasMajor : hasOther) = true;
-    if (TypeToggleMask) TypeToggleMask->setActive(!(hasMajor && hasOther));
+    // The mask locks the type tabs; the tabs under it are locked too, so nothing offers a tap it
+    // would not take.
+    const bool typeLocked = !(hasMajor && hasOther);
+    if (TypeToggleMask) TypeToggleMask->setActive(typeLocked);
+    for (platform::ui::Toggle* tab : {MinorToggle, MajorToggle})
+        if (tab) tab->setInteractable(!typeLocked);
     if (callBack) callBack(std::any(!hasMajor));
 }
 

@@ -16,7 +16,7 @@ void NoteItem::BindData(const inspection_notesEx& note, VeskCallBack::CallBackFu
     // The notes history rows name and split notes the same way.
     ::UserText::Show(IdText, note.id.value_or(""));
     ::UserText::Show(NoteTypeText, HistoryNoteItem::NoteTypeTitle(note));
-    ::UserText::Show(NotesText, note.notes.value_or(""));
+    ::UserText::ShowWithoutMarkup(NotesText, note.notes.value_or(""));
     ::UserText::Show(UserText, note.create_by.value_or(""));
     if (DateText) DateText->setText(note.create_dt ? note.create_dt->format("yyyy-MM-dd HH:mm:ss") : "");
 

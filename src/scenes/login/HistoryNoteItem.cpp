@@ -67,7 +67,7 @@ void HistoryNoteItem::BindData(const inspection_notesEx& note, VeskCallBack::Cal
     _note = note;
     ::UserText::Show(IdText, note.id.value_or(""));
     ::UserText::Show(NoteTypeText, NoteTypeTitle(note));
-    ::UserText::Show(NotesText, note.notes.value_or(""));
+    ::UserText::ShowWithoutMarkup(NotesText, note.notes.value_or(""));
     ::UserText::Show(UserText, note.create_by.value_or(""));
     const std::string date = note.create_dt ? note.create_dt->format("yyyy-MM-dd HH:mm:ss") : "";
     if (DateText) DateText->setText(date);

@@ -71,6 +71,9 @@ void SceneIndex::start() {
     reloadUser();
     if (MainScrollRect && MainScrollRect->content()) MainScrollRect->content()->rectTransform().setAnchoredPosition({0, 0});
     Relayout();
+    // The host's own synchronisations (the Sync data box, the automatic runs) write their time
+    // into the label too.
+    if (UnDestoryWrapper* host = QorVar::unDestoryWrapper) host->SyncDate = SyncDate;
     if (SyncDate) SyncDate->setText(AppTool::GetString(std::string(LoginTexts::KeyLastAsyncTime)));
     const platform::Weak<SceneIndex> self(this);
     Sync(false, [self](const std::string&) {

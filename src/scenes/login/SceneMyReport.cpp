@@ -192,6 +192,7 @@ void SceneMyReport::initData() {
     std::vector<SubcodeMMGroup::Entry> closed;
     const std::string lic1 = report.tractorlic1.value_or("");
     const std::string lic2 = report.tractorlic2.value_or("");
+    showTrailerColumns(!lic1.empty(), !lic2.empty());
     tractorRows_.clear();
     trailerRows_.clear();
     tractorEnrouteRows_.clear();
@@ -243,6 +244,18 @@ void SceneMyReport::initData() {
     if (noNeedCorrect) setMark(RepairCorrectedToggle, false);
 
     runRowChain(std::move(drivers), std::move(items));
+}
+
+// The heads of the trailer tables name a trailer's columns only while the report names that
+// trailer, as their rows show its marks.
+void SceneMyReport::showTrailerColumns(bool trailer1, bool trailer2) {
+    for (const char* table : {"List/Content/TrailerBlock/CheckItems_Trailer/TrailerTable/TrailerTableHead",
+                              "List/Content/TrailerBlock/CheckItems_Trailer_Enroute/TrailerEnrouteTable/TrailerEnrouteTableHead"}) {
+        for (const auto& [column, shown] : {std::pair{'1', trailer1}, std::pair{'2', trailer2}}) {
+            for (const char* cell : {"Units/U", "Marks/C", "Marks/D", "Marks/R", "Marks/N"})
+                if (Node* n = node().find(std::string(table) + cell + column)) n->setActive(shown);
+        }
+    }
 }
 
 void SceneMyReport::runRowChain(std::vector<t_user> drivers, std::vector<inspectionobjectEx2> items) {

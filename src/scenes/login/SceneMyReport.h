@@ -118,6 +118,7 @@ protected:
 
 private:
     void readParameters();
+    void showTrailerColumns(bool trailer1, bool trailer2);
     void runRowChain(std::vector<t_user> drivers, std::vector<inspectionobjectEx2> items);
 
     bool initEnded_ = false;

@@ -15,6 +15,7 @@
 #include "net/QorApi.h"
 #include "platform/EngineLog.h"
 #include "platform/Templates.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Selectable.h"
 #include "scenes/trip/CheckOutRules.h"
 #include "scenes/trip/MessageItem.h"
@@ -370,8 +371,22 @@ platform::Routine SceneTrip::_reloadMessage(std::vector<t_message> msgs, int gen
         if (auto* item = row->getComponent<MessageItem>()) item->BindData(msgs[i], tapped);
         co_await platform::EndOfFrame{};
     }
-    if (generation == messageGeneration_) Relayout(MessageScroll);
+    if (generation == messageGeneration_) {
+        fitMessages();
+        Relayout(MessageScroll);
+    }
     HideLoading();
+}
+
+void SceneTrip::fitMessages() {
+    // The list is as tall as its messages, so each shows whole and the page scrolls instead.
+    Node* content = MessageScroll ? MessageScroll->content() : nullptr;
+    auto* box = MessageScroll ? MessageScroll->node().getComponent<platform::ui::LayoutElement>() : nullptr;
+    if (!content || !box) return;
+    platform::ui::rebuildLayoutNow(*content);
+    const float rows = platform::ui::layoutPreferredSize(*content, 1);
+    box->setMinHeight(rows);
+    box->setPreferredHeight(rows);
 }
 
 void SceneTrip::onReadMsg(const std::string& qorguid) {

@@ -84,6 +84,7 @@ protected:
 
 private:
     platform::Routine _reloadMessage(std::vector<t_message> msgs, int generation);
+    void fitMessages();
     void go(const Navigation& navigation);
     void completeTrip();
     // The spinner count _requestData took for onVehicleChange to release.

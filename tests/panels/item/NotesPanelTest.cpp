@@ -189,7 +189,7 @@ TEST_F(NotesPanelTest, NewIsHiddenOnlyOnAReadOnlyReport) {
     }
 }
 
-TEST_F(NotesPanelTest, RowsLabelTheNoteTypeAndShowTypedTextAsTyped) {
+TEST_F(NotesPanelTest, RowsLabelTheNoteTypeAndShowNotesWithoutTheirMarkup) {
     struct Case {
         std::optional<int> notetype;
         const char* desname;
@@ -214,7 +214,7 @@ TEST_F(NotesPanelTest, RowsLabelTheNoteTypeAndShowTypedTextAsTyped) {
         EXPECT_EQ(noteRow.NoteTypeText->text(), cases[i].label);
         EXPECT_EQ(loaded, 1) << "a note without photos is loaded at once";
         EXPECT_FALSE(noteRow.NotesText->richText());
-        EXPECT_EQ(noteRow.NotesText->plainText(), "<b>not bold</b>");
+        EXPECT_EQ(noteRow.NotesText->plainText(), "not bold");
         EXPECT_EQ(noteRow.UserText->text(), "driver1");
         EXPECT_EQ(noteRow.DateText->text(), notes[i].create_dt->format("yyyy-MM-dd HH:mm:ss"));
     }

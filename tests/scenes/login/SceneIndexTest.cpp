@@ -9,6 +9,9 @@
 #include "fleet-server/FaultScript.h"
 #include "host/SeedDatabases.h"
 #include "platform/Routine.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "scenes/AppSceneFixture.h"
 #include "scenes/login/LoginTexts.h"
 #include "scenes/login/SceneIndex.h"
@@ -66,6 +69,17 @@ TEST_F(SceneIndexTest, OpeningSynchronisesSilentlyOfflineAndTheSyncButtonTellsWh
     EXPECT_TRUE(toastShows(std::string(LoginTexts::SyncNetwork)));
     waitForIdle();
     EXPECT_EQ(activeScene(), "SceneIndex");
+}
+
+TEST_F(SceneIndexTest, EveryMenuButtonThatWorksLooksLikeTheOthers) {
+    ASSERT_TRUE(signIn());
+    const auto colour = [this](const char* button) {
+        return ui().find(button).getComponent<platform::ui::Image>()->color();
+    };
+    for (const char* button : {"TripBtn", "Schedule1Btn", "Schedule2Btn", "SettingBtn", "SyncBtn"}) {
+        EXPECT_TRUE(ui().find(button).getComponent<platform::ui::Button>()->interactable()) << button;
+        EXPECT_EQ(colour(button), colour("CheckOutBtn")) << button;
+    }
 }
 
 TEST_F(SceneIndexTest, TheUploadHintShowsWhileChangesWait) {

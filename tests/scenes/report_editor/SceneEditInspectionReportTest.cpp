@@ -5,9 +5,16 @@
 
 #include "data/StringUtil.h"
 #include "data/inspectionreportEx2.h"
+#include "platform/ui/Graphic.h"
 #include "scenes/report_editor/EditorFixture.h"
 
 namespace {
+
+// Whether the field's own picture shows the locked look (the disabled state colour over it).
+bool looksLocked(const VeskInputField* field) {
+    const auto* picture = field->node().getComponent<platform::ui::Image>();
+    return picture && picture->tint() == field->colors().disabled;
+}
 
 using Params = SceneData::Params;
 
@@ -183,6 +190,10 @@ TEST_F(EditorFixture, ReadOnlyLocksEveryControlButTheMainSectionToggle) {
     EXPECT_EQ(ui().text("NavigationBar/Title"), e->m_maintitle);
     EXPECT_EQ(ui().text("StatusDrop"), "Completed");
     EXPECT_EQ(e->LocationInput->text(), "Main Yard, 1200 Industrial Road");
+    // Every locked field looks locked, the read-only ones too.
+    ui().step().frames(1);
+    for (const VeskInputField* field : {e->LocationInput, e->CompanyNameInput, e->AddressInput, e->Tralier1Input})
+        EXPECT_TRUE(looksLocked(field)) << field->node().name();
     // The main section toggle still works.
     ui().setToggle("ExpandToggle", false);
     EXPECT_FALSE(ui().visible("CompanyRow"));
@@ -209,6 +220,10 @@ TEST_F(EditorFixture, AmendKeepsNotesItemTogglesAndTheEmptyTrailerSlotLive) {
     for (const char* hidden : {"SaveDraftBtn", "CompleteNewBtn", "DefectPanel"}) EXPECT_FALSE(ui().visible(hidden)) << hidden;
     EXPECT_TRUE(ui().visible("Trailer1ToggleMask"));
     EXPECT_FALSE(e->OperatorNameDrop->interactable());
+    // What can still be typed in looks as on a new report.
+    ui().step().frames(1);
+    EXPECT_FALSE(looksLocked(e->NotesInput));
+    EXPECT_TRUE(looksLocked(e->Tralier1Input));
 }
 
 TEST_F(EditorFixture, AmendAddsTheLowerCasedAccountToTheAdditionalDriversOnce) {

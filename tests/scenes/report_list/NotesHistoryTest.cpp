@@ -103,9 +103,10 @@ TEST_F(NotesHistoryTest, LocalNotesThenTwoServerPagesThenNoMoreDataWithoutAReque
     EXPECT_EQ(local.ItemName->text(), "Cab");
     EXPECT_EQ(local.UserText->text(), "driver1");
     EXPECT_EQ(local.DateText->text(), local.ItemDate->text());
-    // Typed markup is shown as typed.
+    // The note's mark-up is left out, its text kept.
     EXPECT_FALSE(local.NotesText->richText());
-    EXPECT_NE(local.NotesText->plainText().find("<b>Use the passenger side.</b>"), std::string::npos);
+    EXPECT_NE(local.NotesText->plainText().find(" Use the passenger side."), std::string::npos);
+    EXPECT_EQ(local.NotesText->plainText().find('<'), std::string::npos) << local.NotesText->plainText();
     EXPECT_TRUE(local.PhotosContainer->activeSelf());
     ASSERT_NE(local.PhotosContainer->findChild("PhotoCell0"), nullptr);
     EXPECT_TRUE(local.PhotosContainer->findChild("PhotoCell0")->activeSelf());

@@ -163,8 +163,12 @@ TEST_F(ReportViewScene, OneRepairRowPerRepairerWithTheLatestDateAndTrailer2Only)
     EXPECT_EQ(scene->_repaireInfos[0].repaire_name, "");
     EXPECT_FALSE(active(row->RepaireSignImage));
 
-    // Only trailer 2: its header row and its table column; trailer 1's hidden.
+    // Only trailer 2: its header row and its table column; trailer 1's hidden, in the table's
+    // head too.
     EXPECT_FALSE(active(scene->Tralier1Text));
+    for (const char* head : {"TrailerTableHeadUnits/U1", "TrailerTableHeadMarks/C1", "TrailerTableHeadMarks/N1"})
+        EXPECT_FALSE(active(scene->TrailerTable->find(head))) << head;
+    EXPECT_TRUE(active(scene->TrailerTable->find("TrailerTableHeadUnits/U2")));
     EXPECT_TRUE(active(scene->Tralier2Text));
     EXPECT_EQ(shown(scene->Tralier2Text), "TRL-7503");
     EXPECT_EQ(shown(scene->Hw2Text), "4/2.6");
@@ -222,6 +226,34 @@ TEST_F(ReportViewScene, ALongItemNameShowsWholeOnTwoLines) {
     EXPECT_GT(name->preferredHeight(), 1.5f * static_cast<float>(name->fontSize())) << "the name wraps";
     // Lines that do not fit whole are not drawn: the second line needs room in the row.
     EXPECT_LE(name->preferredHeight(), name->node().rectTransform().height());
+}
+
+TEST_F(ReportViewScene, LongValuesWrapAndTheirRowsGrowOverNothingBelow) {
+    report("7005");
+    const std::string place = "North gate of the Main Yard, 1200 Industrial Road, beside the fuel island and wash bay";
+    const std::string plate = "TEMPORARY PERMIT 4101 OF THE LEASED UNIT";
+    exec("update inspection_report set location = '" + place + "', tractorlic0 = '" + plate +
+         "' where inspectionid = '7005';");
+    SceneMyReport* scene = open("7005");
+    ASSERT_NE(scene, nullptr);
+    struct Case {
+        const platform::ui::Text* value;
+        const char* below;  // the element under its row
+        std::string text;
+    };
+    for (const Case& c : {Case{scene->LocationText, "CvipLabel", place}, Case{scene->TralierText, "UnitRow2", plate}}) {
+        SCOPED_TRACE(c.below);
+        ASSERT_NE(c.value, nullptr);
+        EXPECT_EQ(shown(c.value), c.text);
+        const platform::ui::Rect box = c.value->node().rectTransform().screenRect();
+        EXPECT_GT(c.value->preferredHeight(), 1.5f * static_cast<float>(c.value->fontSize())) << "the value wraps";
+        EXPECT_GE(box.height + 0.5f, c.value->preferredHeight()) << "its row grows to hold it";
+        const platform::Node* next = scene->node().find(std::string("List/Content/") +
+                                                        (c.below == std::string("CvipLabel") ? "FiguresBlock/CvipRow/Cvip/CvipLabel"
+                                                                                            : "UnitsBlock/UnitRow2"));
+        ASSERT_NE(next, nullptr);
+        EXPECT_LE(next->rectTransform().screenRect().yMax(), box.y + 0.5f) << "what follows starts below it";
+    }
 }
 
 TEST_F(ReportViewScene, AnIdThatNamesNoReportShowsTheEmptyForm) {

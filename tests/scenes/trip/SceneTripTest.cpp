@@ -119,6 +119,11 @@ TEST_F(TripScreen, OneUnitHidesTheDropdownAndTodaysMessagesForTheAccountOrEveryo
     EXPECT_EQ(shown[0].rfind("Received at 2024-03-20 00:15:00\r\nRoute change", 0), 0u) << shown[0];
     EXPECT_EQ(shown[1], "Received at 2024-03-20 00:10:00\r\nPlease look at the brake lights of T-101 on your pre-trip.");
     EXPECT_EQ(shown[2], "Received at 2024-03-20 00:05:00\r\nWelcome to the fleet app demo.\r\nDrive safe.");
+    // Each shows whole: the last row ends inside the list, not under its edge.
+    waitForIdle();
+    const platform::ui::Rect list = ui().find("MessageScroll/Viewport").rectTransform().screenRect();
+    const platform::ui::Rect last = ui().find("MessageItem2").rectTransform().screenRect();
+    EXPECT_GE(last.y + 0.5f, list.y) << "the third message is cut by the list's lower edge";
 }
 
 TEST_F(TripScreen, ClearingMessagesMarksThemReadAndTheLastOneHidesTheArea) {
