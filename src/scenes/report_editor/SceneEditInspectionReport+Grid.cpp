@@ -215,6 +215,7 @@ void SceneEditInspectionReport::initTractorTable(std::optional<int> vehicleid, s
                                                  VeskCallBack::CallBackFunction callBack, bool) {
     stopPlacement();
     const int generation = gridGeneration_;
+    const auto connection = gridConnection_.use();
     QorApi* callApi = api();
     const auto openItems = [&](std::optional<int> unit) {
         return callApi ? callApi->getOpenRequestItems(unit, templateid) : std::vector<request_objectEx>();
@@ -328,6 +329,12 @@ platform::Routine SceneEditInspectionReport::placeRows(StateList tractorStates, 
                                                                &_trailer2itemids};
     const std::vector<std::vector<std::optional<int>>*> trailer1Ids{&_trailer1itemids};
     const std::vector<std::vector<std::optional<int>>*> trailer2Ids{&_trailer2itemids};
+    // However the placement ends, the rows' connection is given back (a later rebuild opens
+    // its own at its first query).
+    struct CloseConnection {
+        QorSqliteTool::KeptConnection& kept;
+        ~CloseConnection() { kept.close(); }
+    } closeConnection{gridConnection_};
     // Each step goes on only while no later rebuild has begun; a stopped one lowers the
     // spinner its caller raised, and the later rebuild calls its own caller back.
     co_await _reloadTractors(std::move(tractorStates), nullptr, 0, generation);
@@ -431,7 +438,10 @@ platform::Routine SceneEditInspectionReport::_reloadTractors(StateList datas, Ve
         row->node().setActive(true);
         co_await platform::endOfFrame();
         if (generation != gridGeneration_) co_return;
-        row->BindData(state, nullptr, onD, onNotes);
+        {
+            const auto connection = gridConnection_.use();
+            row->BindData(state, nullptr, onD, onNotes);
+        }
         // The read-only lock of the form reaches the rows placed after it; the amend mode
         // leaves the item toggles live.
         if (m_isreadonly == 1)
