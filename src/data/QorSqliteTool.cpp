@@ -1,4 +1,5 @@
 #include "data/QorSqliteTool.h"
+#include "data/KeptConnection.h"
 
 #include <chrono>
 #include <ctime>

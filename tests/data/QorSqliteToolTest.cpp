@@ -12,6 +12,7 @@
 
 #include "DatabaseTest.h"
 #include "ExampleRows.h"
+#include "data/KeptConnection.h"
 #include "data/QorSqliteTool.h"
 
 namespace {

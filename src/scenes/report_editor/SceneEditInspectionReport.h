@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/InspectionItemData.h"
-#include "data/QorSqliteTool.h"
+#include "data/KeptConnection.h"
 #include "data/Reverser.h"
 #include "data/VeskCallBack.h"
 #include "data/request_objectEx.h"
