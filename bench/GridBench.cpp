@@ -30,6 +30,7 @@
 #include "host/UnDestoryWrapper.h"
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/FrameStepper.h"
 #include "platform/Paths.h"
 #include "platform/Preferences.h"
 #include "platform/Reachability.h"
@@ -181,12 +182,27 @@ SceneEditInspectionReport* builtEditor(benchmark::State& state, int vehicleid, b
     return editor;
 }
 
-// One frame of the built editor, standing still, headless.
+// One frame of the built editor, standing still, headless, at 60 frames a second of the test
+// clock (so each frame has the fixed ticks of a frame on the device, whatever the machine's
+// load does to real time).
 void idleFrame(benchmark::State& state) {
     App* a = app();
-    SceneEditInspectionReport* editor = builtEditor(state, 102, false);
+    const int vehicleid = static_cast<int>(state.range(0));
+    SceneEditInspectionReport* editor = builtEditor(state, vehicleid, false);
     if (!editor) return;
-    for (auto _ : state) a->engine->runFrame();
+    {
+        platform::FrameStepper step(*a->engine);
+        step.frames(10);
+        for (auto _ : state) step.frames(1);
+    }
+    a->engine->restartClock();
+    std::size_t nodes = 0;
+    std::function<void(platform::Node&)> count = [&](platform::Node& n) {
+        ++nodes;
+        for (std::size_t i = 0; i < n.childCount(); ++i) count(*n.child(i));
+    };
+    for (platform::Node* r : a->engine->roots()) count(*r);
+    state.counters["nodes"] = static_cast<double>(nodes);
     state.SetLabel("goal <= 0.3 ms");
     editor->node().destroyNow();
     a->engine->runFrame();
@@ -228,7 +244,10 @@ const bool registered = [] {
         ->Arg(101)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GridRebuild/300-items", rebuild)
         ->Arg(102)->Repetitions(3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("EditorFrame/idle-300-items", idleFrame)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EditorFrame/idle-60-items", idleFrame)
+        ->Arg(101)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EditorFrame/idle-300-items", idleFrame)
+        ->Arg(102)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("EditorDrawn/idle", drawnShare)->Arg(0)->Iterations(120);
     benchmark::RegisterBenchmark("EditorDrawn/scrolling", drawnShare)->Arg(1)->Iterations(120);
     return true;
