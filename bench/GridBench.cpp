@@ -4,8 +4,14 @@
 // The rows are placed one per frame and every placed row's repaint recomputes the defect
 // summary over the rows already placed; that summary reads the type each row found in its own
 // defect text at its last repaint, so five times the items should cost about five times the
-// time (the goal is at most 6). A repaint that parsed every row's defect text again would make
-// the rebuild quadratic in the rows and show as a ratio near 25.
+// time (the goal is at most 5.5). A repaint that parsed every row's defect text again would
+// make the rebuild quadratic in the rows and show as a ratio near 25; so would a frame that lays
+// out every row again after each placed one, or row queries that each open the database anew.
+//
+// The same editor, built, then stands still: a frame of it costs what its updates and the
+// layout of what changed cost (nothing did, so the goal is at most 0.3 ms). Drawn with the
+// off-screen renderer, the share of frames drawn shows that an unchanged screen is not drawn
+// again (idle: none after the first) while a moving one is drawn every frame (scrolling).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -24,9 +30,12 @@
 #include "host/UnDestoryWrapper.h"
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
+#include "platform/FrameStepper.h"
 #include "platform/Paths.h"
 #include "platform/Preferences.h"
 #include "platform/Reachability.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
 #include "scenes/report_editor/InspectionItem.h"
 #include "scenes/report_editor/SceneEditInspectionReport.h"
 
@@ -116,9 +125,10 @@ App* app() {
 }
 
 // An editor with the three tables, as the current scene, for a new report of the unit with
-// both trailers set.
-SceneEditInspectionReport* editorFor(int vehicleid) {
+// both trailers set; on a canvas when it is to be drawn.
+SceneEditInspectionReport* editorFor(int vehicleid, bool onCanvas = false) {
     platform::Node& root = platform::createNode("GridBenchEditor");
+    if (onCanvas) root.addComponent<platform::ui::Canvas>();
     auto& editor = root.addComponent<SceneEditInspectionReport>();
     editor.TractorTable = &platform::createNode("TractorTable", &root);
     editor.Trailer1Table = &platform::createNode("Trailer1Table", &root);
@@ -150,6 +160,80 @@ void rebuild(benchmark::State& state) {
         }
     }
     state.counters["rows"] = static_cast<double>(editor->activeItems().size());
+    if (vehicleid == 102) state.SetLabel("goal <= 5.5 x the 60 items");
+    editor->node().destroyNow();
+    a->engine->runFrame();
+}
+
+// The editor of `vehicleid` with its grid built and the frames after it run out.
+SceneEditInspectionReport* builtEditor(benchmark::State& state, int vehicleid, bool onCanvas) {
+    App* a = app();
+    SceneEditInspectionReport* editor = editorFor(vehicleid, onCanvas);
+    bool done = false;
+    editor->initTractorTable(vehicleid, vehicleid == 101 ? 1 : 2, [&done] { done = true; });
+    for (int frames = 0; !done; ++frames) {
+        if (frames > 20000) {
+            state.SkipWithError("the rebuild did not call back");
+            return nullptr;
+        }
+        a->engine->runFrame();
+    }
+    for (int i = 0; i < 10; ++i) a->engine->runFrame();
+    return editor;
+}
+
+// One frame of the built editor, standing still, headless, at 60 frames a second of the test
+// clock (so each frame has the fixed ticks of a frame on the device, whatever the machine's
+// load does to real time).
+void idleFrame(benchmark::State& state) {
+    App* a = app();
+    const int vehicleid = static_cast<int>(state.range(0));
+    SceneEditInspectionReport* editor = builtEditor(state, vehicleid, false);
+    if (!editor) return;
+    {
+        platform::FrameStepper step(*a->engine);
+        step.frames(10);
+        for (auto _ : state) step.frames(1);
+    }
+    a->engine->restartClock();
+    std::size_t nodes = 0;
+    std::function<void(platform::Node&)> count = [&](platform::Node& n) {
+        ++nodes;
+        for (std::size_t i = 0; i < n.childCount(); ++i) count(*n.child(i));
+    };
+    for (platform::Node* r : a->engine->roots()) count(*r);
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.SetLabel("goal <= 0.3 ms");
+    editor->node().destroyNow();
+    a->engine->runFrame();
+}
+
+// The share of frames drawn of the built editor on a canvas: standing still, or with its
+// tables moving a little every frame as a scroll moves its content.
+void drawnShare(benchmark::State& state) {
+    App* a = app();
+    const bool scrolling = state.range(0) == 1;
+    auto renderer = platform::render::Renderer::offscreen(1080, 1920);
+    if (!renderer) {
+        state.SkipWithError("no off-screen renderer");
+        return;
+    }
+    renderer->attach(*a->engine, false);
+    SceneEditInspectionReport* editor = builtEditor(state, 102, true);
+    if (!editor) return;
+    platform::Node* table = editor->TractorTable;
+    const platform::render::Renderer::DrawStats before = renderer->drawStats();
+    int frame = 0;
+    for (auto _ : state) {
+        if (scrolling && table) table->setAnchoredPosition({0, static_cast<float>(++frame % 400)});
+        a->engine->runFrame();
+    }
+    const platform::render::Renderer::DrawStats after = renderer->drawStats();
+    const long frames = after.frames - before.frames;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["drawn_share"] = frames > 0 ? static_cast<double>(after.drawn - before.drawn) / frames : 0;
+    state.SetLabel(scrolling ? "goal: every frame drawn (drawn_share 1)" : "goal: no frame drawn (drawn_share 0)");
+    renderer->detach();
     editor->node().destroyNow();
     a->engine->runFrame();
 }
@@ -160,6 +244,12 @@ const bool registered = [] {
         ->Arg(101)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GridRebuild/300-items", rebuild)
         ->Arg(102)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EditorFrame/idle-60-items", idleFrame)
+        ->Arg(101)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EditorFrame/idle-300-items", idleFrame)
+        ->Arg(102)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EditorDrawn/idle", drawnShare)->Arg(0)->Iterations(120);
+    benchmark::RegisterBenchmark("EditorDrawn/scrolling", drawnShare)->Arg(1)->Iterations(120);
     return true;
 }();
 

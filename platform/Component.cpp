@@ -43,6 +43,7 @@ void Component::refreshLive() {
     const bool want = canRun();
     if (want == live_) return;
     live_ = want;
+    node_->markLayoutChanged();
     try {
         if (want) onEnable();
         else onDisable();

@@ -8,6 +8,13 @@
 
 namespace platform {
 
+namespace ui {
+class ContentSizeFitter;
+class LayoutElement;
+class LayoutGroup;
+class LayoutSource;
+}  // namespace ui
+
 // Base of everything that runs on a node. Subclasses override the lifecycle steps they need;
 // the frame loop calls them (see FramePhase in Engine.h for when):
 //
@@ -53,7 +60,19 @@ public:
         return node_->getComponent<T>();
     }
 
+    // What the component is to layout, answered without a cast: layout asks it of every
+    // component of every element it visits.
+    virtual const ui::LayoutSource* asLayoutSource() const { return nullptr; }
+    virtual ui::LayoutGroup* asLayoutGroup() { return nullptr; }
+    virtual ui::ContentSizeFitter* asSizeFitter() { return nullptr; }
+    virtual const ui::LayoutElement* asLayoutElement() const { return nullptr; }
+
 protected:
+    // A value that layout reads changed (see Node::markLayoutChanged).
+    void layoutChanged(Node::LayoutChange change = Node::LayoutChange::Placed) {
+        if (node_) node_->markLayoutChanged(change);
+    }
+
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}

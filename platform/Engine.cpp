@@ -103,6 +103,7 @@ Node& Engine::adopt(std::unique_ptr<Node> node, Node* parent) {
     ref.parent_ = parent;
     if (parent) parent->children_.push_back(std::move(node));
     else sceneRoots_.push_back(std::move(node));
+    ref.markLayoutChanged(Node::LayoutChange::Whole);
     if (ref.activeInHierarchy()) ref.activationChanged(true);
     return ref;
 }
@@ -164,6 +165,7 @@ void Engine::destroyNodeNow(Node& node) {
         tweens_->killFor(*n);
         n->endLife();
     }
+    if (node.parent_) node.parent_->markLayoutChanged();
     auto& list = node.siblings();
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &node; });
     if (it != list.end()) {
@@ -183,6 +185,7 @@ void Engine::destroyComponentNow(Component& c) {
     if (c.awoken_) guarded(c, &Component::onDestroy, "onDestroy()");
     c.stopAllRoutines();
     c.endLife();
+    c.node_->markLayoutChanged();
     auto& list = c.node_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) {

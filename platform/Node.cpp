@@ -22,6 +22,20 @@ Node::~Node() = default;
 
 bool Node::componentAlive(const Component* c) { return c->alive() && !c->dying_; }
 
+namespace {
+// The layout clock: every change to what layout reads takes the next tick. Main thread only.
+std::uint64_t g_layoutClock = 0;
+}  // namespace
+
+std::uint64_t Node::layoutClock() { return g_layoutClock; }
+
+void Node::markLayoutChanged(LayoutChange change) {
+    const std::uint64_t now = ++g_layoutClock;
+    if (change != LayoutChange::Placed) layout_.sizeChanged = now;
+    if (change == LayoutChange::Whole) layout_.wholeChanged = now;
+    for (Node* n = this; n; n = n->parent_) n->layout_.changed = now;
+}
+
 Node& Node::root() {
     Node* n = this;
     while (n->parent_) n = n->parent_;
@@ -93,6 +107,7 @@ void Node::setSiblingIndex(int index) {
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(self));
+    markLayoutChanged();
 }
 
 void Node::setAsLastSibling() { setSiblingIndex(static_cast<int>(siblings().size()) - 1); }
@@ -109,10 +124,12 @@ void Node::setParent(Node* parent) {
     auto& from = siblings();
     auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
     if (it == from.end()) return;
+    if (parent_) parent_->markLayoutChanged();
     auto self = std::move(*it);
     from.erase(it);
     parent_ = parent;
     persistent_ = false;
+    markLayoutChanged(LayoutChange::Whole);
     if (parent) parent->children_.push_back(std::move(self));
     else engine_->rootList(false).push_back(std::move(self));
     const bool nowActive = activeInHierarchy();
@@ -130,6 +147,7 @@ void Node::setActive(bool active) {
     if (activeSelf_ == active || dying_) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    markLayoutChanged(LayoutChange::Whole);
     const bool now = activeInHierarchy();
     if (was != now) activationChanged(now);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -114,6 +115,34 @@ public:
         return out;
     }
 
+    // --- layout bookkeeping
+    // Something layout reads changed on this node: the layout phase goes through it and the
+    // path above it again (Placed: its rectangle's position or pivot, its children, a
+    // component's layout values), also below it where the new size reaches (Sized: its
+    // rectangle's size), or through its whole subtree (Whole: it was activated or moved, or
+    // its canvas's scale changed).
+    enum class LayoutChange { Placed, Sized, Whole };
+    void markLayoutChanged(LayoutChange change = LayoutChange::Placed);
+    // Stamps on one clock: the last change at or below the node, the last change of its own
+    // size, the last change that asks for its whole subtree, and the clock when a layout pass
+    // last went through it; `epoch` is kept on roots for the layout phase (platform/ui).
+    struct LayoutStamps {
+        std::uint64_t changed = 0;
+        std::uint64_t sizeChanged = 0;
+        std::uint64_t wholeChanged = 0;
+        std::uint64_t laidOut = 0;
+        std::uint64_t epoch = 0;
+    };
+    LayoutStamps& layoutStamps() const { return layout_; }
+    static std::uint64_t layoutClock();
+
+    // The live components without a copy of the list; `fn` must not add or remove any.
+    template <class Fn>
+    void forEachComponent(Fn&& fn) const {
+        for (const auto& c : components_)
+            if (componentAlive(c.get())) fn(c.get());
+    }
+
     // --- life
     // Survives scene loads from now on. Only a root can be kept; on another node it is logged
     // and ignored.
@@ -157,6 +186,7 @@ private:
     Vec3 scale_{1, 1, 1};
     std::unique_ptr<RectTransform> rect_;
     std::string tag_;
+    mutable LayoutStamps layout_;
 };
 
 // A new empty node under parent (as its last child), or a root of the active scene.

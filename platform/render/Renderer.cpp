@@ -57,6 +57,83 @@ std::vector<uint8_t> flipRows(const uint8_t* pixels, int width, int height, int 
 
 }  // namespace
 
+struct Renderer::Op {
+    enum class Kind { Clip, Geometry, Copy, Fill, Outline };
+    Kind kind = Kind::Clip;
+    SDL_Texture* texture = nullptr;
+    SDL_Color color{};  // the fill or outline colour; a copy's colour and alpha mod
+    bool clipped = false;
+    SDL_Rect clip{};
+    bool hasSource = false;
+    SDL_Rect source{};
+    SDL_FRect dest{};
+    int first = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // in the frame's lists
+    bool operator==(const Op& other) const;
+};
+
+struct Renderer::Frame {
+    int width = 0, height = 0;
+    std::vector<Op> ops;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    void clear();
+    void geometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
+    bool operator==(const Frame& other) const;
+};
+
+void Renderer::Frame::clear() {
+    ops.clear();
+    vertices.clear();
+    indices.clear();
+}
+
+void Renderer::Frame::geometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
+    Op op;
+    op.kind = Op::Kind::Geometry;
+    op.texture = texture;
+    op.first = static_cast<int>(vertices.size());
+    op.vertexCount = static_cast<int>(v.size());
+    op.firstIndex = static_cast<int>(indices.size());
+    op.indexCount = static_cast<int>(idx.size());
+    vertices.insert(vertices.end(), v.begin(), v.end());
+    indices.insert(indices.end(), idx.begin(), idx.end());
+    ops.push_back(op);
+}
+
+namespace {
+bool same(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool same(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool same(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool same(const SDL_FPoint& a, const SDL_FPoint& b) { return a.x == b.x && a.y == b.y; }
+}  // namespace
+
+bool Renderer::Op::operator==(const Op& o) const {
+    if (kind != o.kind || texture != o.texture) return false;
+    switch (kind) {
+        case Kind::Clip: return clipped == o.clipped && (!clipped || same(clip, o.clip));
+        case Kind::Geometry:
+            return first == o.first && vertexCount == o.vertexCount && firstIndex == o.firstIndex &&
+                   indexCount == o.indexCount;
+        case Kind::Copy:
+            return same(color, o.color) && hasSource == o.hasSource && (!hasSource || same(source, o.source)) &&
+                   same(dest, o.dest);
+        case Kind::Fill:
+        case Kind::Outline: return same(color, o.color) && same(dest, o.dest);
+    }
+    return false;
+}
+
+bool Renderer::Frame::operator==(const Frame& o) const {
+    if (width != o.width || height != o.height || ops != o.ops || indices != o.indices ||
+        vertices.size() != o.vertices.size())
+        return false;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const SDL_Vertex &a = vertices[i], &b = o.vertices[i];
+        if (!same(a.position, b.position) || !same(a.color, b.color) || !same(a.tex_coord, b.tex_coord)) return false;
+    }
+    return true;
+}
+
 // A text to draw: its lines as laid out (layout units) in a screen rectangle (bottom-left
 // origin, pixels).
 struct Renderer::TextBox {
@@ -69,6 +146,8 @@ struct Renderer::TextBox {
     ui::Color color;      // the label's colour, tint and fade applied
     ui::Color runFactor;  // what a run's own colour is multiplied with
 };
+
+Renderer::Renderer() : recording_(std::make_unique<Frame>()), shown_(std::make_unique<Frame>()) {}
 
 std::unique_ptr<Renderer> Renderer::offscreen(int width, int height) {
     if (width <= 0 || height <= 0) {
@@ -161,6 +240,7 @@ void Renderer::resize(int width, int height) {
     for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
     segments_.clear();
     textures_.clear();
+    shownValid_ = false;
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
     renderer_ = r;
@@ -170,13 +250,17 @@ void Renderer::resize(int width, int height) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void Renderer::drawFrame() {
+void Renderer::drawFrame() { render(true); }
+
+bool Renderer::render(bool always) {
     VI_ASSERT_MAIN_THREAD();
     if (surface_) resize(screen().width(), screen().height());
     else SDL_GetRendererOutputSize(renderer_, &width_, &height_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    Frame& frame = *recording_;
+    frame.clear();
+    frame.width = width_;
+    frame.height = height_;
+    uploaded_ = false;
     for (auto& [k, s] : segments_) s.used = false;
     if (Engine::exists()) {
         ui::UiSystem& ui = ui::UiSystem::current();
@@ -200,21 +284,61 @@ void Renderer::drawFrame() {
             it = textures_.erase(it);
         }
     }
+    ++stats_.frames;
+    // A texture made or filled anew may sit where the last frame's was, so it counts as new.
+    if (!always && shownValid_ && !uploaded_ && frame == *shown_) return false;
+    replay(frame);
+    std::swap(shown_, recording_);
+    shownValid_ = true;
+    ++stats_.drawn;
+    return true;
 }
+
+void Renderer::replay(const Frame& frame) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (const Op& op : frame.ops) {
+        switch (op.kind) {
+            case Op::Kind::Clip: SDL_RenderSetClipRect(renderer_, op.clipped ? &op.clip : nullptr); break;
+            case Op::Kind::Geometry:
+                SDL_RenderGeometry(renderer_, op.texture, frame.vertices.data() + op.first, op.vertexCount,
+                                   frame.indices.data() + op.firstIndex, op.indexCount);
+                break;
+            case Op::Kind::Copy:
+                SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+                SDL_SetTextureAlphaMod(op.texture, op.color.a);
+                SDL_RenderCopyF(renderer_, op.texture, op.hasSource ? &op.source : nullptr, &op.dest);
+                SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(op.texture, 255);
+                break;
+            case Op::Kind::Fill:
+            case Op::Kind::Outline:
+                SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
+                if (op.kind == Op::Kind::Fill) SDL_RenderFillRectF(renderer_, &op.dest);
+                else SDL_RenderDrawRectF(renderer_, &op.dest);
+                break;
+        }
+    }
+}
+
+void Renderer::invalidate() { shownValid_ = false; }
 
 void Renderer::present() { SDL_RenderPresent(renderer_); }
 
 void Renderer::setClip(bool clipped, const ui::Rect& c) {
-    if (!clipped) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
+    Op op;
+    op.kind = Op::Kind::Clip;
+    if (clipped) {
+        const int x0 = static_cast<int>(std::floor(c.x)), x1 = static_cast<int>(std::ceil(c.xMax()));
+        const int y0 = static_cast<int>(std::floor(height_ - c.yMax())), y1 = static_cast<int>(std::ceil(height_ - c.y));
+        // An empty clip would mean "no clip" to SDL; a rectangle outside the target hides all.
+        SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};
+        op.clipped = true;
+        op.clip = r;
     }
-    const int x0 = static_cast<int>(std::floor(c.x)), x1 = static_cast<int>(std::ceil(c.xMax()));
-    const int y0 = static_cast<int>(std::floor(height_ - c.yMax())), y1 = static_cast<int>(std::ceil(height_ - c.y));
-    // An empty clip would mean "no clip" to SDL; a rectangle outside the target hides all.
-    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};
-    SDL_RenderSetClipRect(renderer_, &r);
+    recording_->ops.push_back(op);
 }
 
 namespace {
@@ -224,7 +348,7 @@ namespace {
 // An upright picture, unmirrored, showing a part of its texture that lies inside it, as SDL's
 // rectangle copy draws it: the software renderer's triangles cut a photo-sized texture along
 // the diagonal, scatter stray pixels and can crash, while the copy draws it whole.
-bool drawUprightPicture(SDL_Renderer* r, int screenHeight, const std::array<Vec2, 4>& corners, SDL_Color c,
+bool drawUprightPicture(Renderer::Frame& frame, int screenHeight, const std::array<Vec2, 4>& corners, SDL_Color c,
                         SDL_Texture* tex, ui::Rect uv) {
     constexpr float e = 1e-3f;
     const bool upright = std::fabs(corners[0].x - corners[1].x) < e && std::fabs(corners[2].x - corners[3].x) < e &&
@@ -237,26 +361,26 @@ bool drawUprightPicture(SDL_Renderer* r, int screenHeight, const std::array<Vec2
     const int sx0 = static_cast<int>(std::lround(uv.x * tw)), sx1 = static_cast<int>(std::lround(uv.xMax() * tw));
     const int sy0 = static_cast<int>(std::lround((1.f - uv.yMax()) * th)), sy1 = static_cast<int>(std::lround((1.f - uv.y) * th));
     if (sx1 <= sx0 || sy1 <= sy0) return false;
-    const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-    const SDL_FRect dst{corners[0].x, screenHeight - corners[1].y, corners[3].x - corners[0].x, corners[1].y - corners[0].y};
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_RenderCopyF(r, tex, &src, &dst);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    Renderer::Op op;
+    op.kind = Renderer::Op::Kind::Copy;
+    op.texture = tex;
+    op.color = c;
+    op.hasSource = true;
+    op.source = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+    op.dest = {corners[0].x, screenHeight - corners[1].y, corners[3].x - corners[0].x, corners[1].y - corners[0].y};
+    frame.ops.push_back(op);
     return true;
 }
 
-void drawQuad(SDL_Renderer* r, int screenHeight, const std::array<Vec2, 4>& corners, ui::Color color, SDL_Texture* tex,
-              ui::Rect uv) {
+void drawQuad(Renderer::Frame& frame, int screenHeight, const std::array<Vec2, 4>& corners, ui::Color color,
+              SDL_Texture* tex, ui::Rect uv) {
     const SDL_Color c = sdlColor(color);
-    if (tex && drawUprightPicture(r, screenHeight, corners, c, tex, uv)) return;
+    if (tex && drawUprightPicture(frame, screenHeight, corners, c, tex, uv)) return;
     const Vec2 tc[4] = {{uv.x, uv.y}, {uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}};
-    SDL_Vertex v[4];
+    std::vector<SDL_Vertex> v(4);
     for (int i = 0; i < 4; ++i)
         v[i] = {{corners[i].x, screenHeight - corners[i].y}, c, {tc[i].x, 1.f - tc[i].y}};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+    frame.geometry(tex, v, {0, 1, 2, 0, 2, 3});
 }
 
 std::array<Vec2, 4> cornersOf(const Affine2& m, const ui::Rect& r) {
@@ -279,7 +403,7 @@ void Renderer::drawItem(const ui::DrawItem& item) {
         drawImage(*image, color);
     } else if (color.a > 0) {
         const auto& rt = g.node().rectTransform();
-        drawQuad(renderer_, height_, cornersOf(rt.localToScreen(), rt.rect()), color, nullptr, {0, 0, 1, 1});
+        drawQuad(*recording_, height_, cornersOf(rt.localToScreen(), rt.rect()), color, nullptr, {0, 0, 1, 1});
     }
 }
 
@@ -309,7 +433,7 @@ void Renderer::drawImage(const ui::Image& image, ui::Color color) {
         }
     }
     if (image.type() != ui::Image::Type::Filled || image.fillAmount() >= 1) {
-        drawQuad(renderer_, height_, cornersOf(m, r), color, tex, uv);
+        drawQuad(*recording_, height_, cornersOf(m, r), color, tex, uv);
         return;
     }
     const float f = image.fillAmount();
@@ -327,7 +451,7 @@ void Renderer::drawImage(const ui::Image& image, ui::Color color) {
             partUv.height = uv.height * f;
             if (fromEnd) part.y = r.yMax() - part.height, partUv.y = uv.yMax() - partUv.height;
         }
-        drawQuad(renderer_, height_, cornersOf(m, part), color, tex, partUv);
+        drawQuad(*recording_, height_, cornersOf(m, part), color, tex, partUv);
         return;
     }
     // Radial: a fan from the centre, starting at the origin side (bottom, right, top, left).
@@ -353,14 +477,14 @@ void Renderer::drawImage(const ui::Image& image, ui::Color color) {
     }
     std::vector<int> idx;
     for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
-    SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    recording_->geometry(tex, v, idx);
 }
 
 void Renderer::drawRawImage(const ui::RawImage& image, ui::Color color) {
     if (color.a <= 0) return;
     const auto& rt = image.node().rectTransform();
     SDL_Texture* tex = image.texture() ? textureOf(image.texture()) : nullptr;
-    drawQuad(renderer_, height_, cornersOf(rt.localToScreen(), rt.rect()), color, tex, tex ? image.uvRect() : ui::Rect{0, 0, 1, 1});
+    drawQuad(*recording_, height_, cornersOf(rt.localToScreen(), rt.rect()), color, tex, tex ? image.uvRect() : ui::Rect{0, 0, 1, 1});
 }
 
 SDL_Texture* Renderer::textureOf(const std::shared_ptr<ui::Texture>& texture) {
@@ -382,6 +506,7 @@ SDL_Texture* Renderer::textureOf(const std::shared_ptr<ui::Texture>& texture) {
     }
     const std::vector<uint8_t> rows = flipRows(texture->rgba().data(), texture->width(), texture->height(), texture->width() * 4);
     SDL_UpdateTexture(u.texture, nullptr, rows.data(), texture->width() * 4);
+    uploaded_ = true;
     u.source = texture;
     u.version = texture->version();
     u.width = texture->width();
@@ -415,11 +540,14 @@ void Renderer::drawOverlay(const ui::OverlayCommand& cmd) {
         const float shade = cmd.kind == ui::OverlayCommand::Kind::Button ? 0.8f : 1.f;
         ui::Color fill{shade * cmd.background.r, shade * cmd.background.g, shade * cmd.background.b, cmd.background.a};
         if (!cmd.enabled) fill.a *= 0.5f;
-        const SDL_Color f = sdlColor(fill);
-        SDL_SetRenderDrawColor(renderer_, f.r, f.g, f.b, f.a);
-        SDL_RenderFillRectF(renderer_, &area);
-        SDL_SetRenderDrawColor(renderer_, 90, 90, 90, 255);
-        SDL_RenderDrawRectF(renderer_, &area);
+        Op op;
+        op.kind = Op::Kind::Fill;
+        op.color = sdlColor(fill);
+        op.dest = area;
+        recording_->ops.push_back(op);
+        op.kind = Op::Kind::Outline;
+        op.color = {90, 90, 90, 255};
+        recording_->ops.push_back(op);
     }
     TextBox box;
     std::vector<ui::TextRun> runs;
@@ -466,6 +594,7 @@ SDL_Texture* Renderer::segmentTexture(const std::string& utf8, int pixelSize, ui
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     segments_[key] = {t, w, h, true};
+    uploaded_ = true;
     return t;
 }
 
@@ -522,13 +651,14 @@ void Renderer::drawRuns(const TextBox& box) {
             if (t) {
                 TTF_Font* f = fonts_->font(px, look.style, font);
                 const float segTop = baseline + TTF_FontAscent(f);
-                const SDL_Color c = sdlColor(look.color);
-                SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-                SDL_SetTextureAlphaMod(t, c.a);
+                Op op;
+                op.kind = Op::Kind::Copy;
+                op.texture = t;
+                op.color = sdlColor(look.color);
                 // Drawn at the measured width, so a fractional size lines up with the layout.
                 const float scale = look.size / px;
-                const SDL_FRect dst{x, height_ - segTop, w * scale, h * scale};
-                SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+                op.dest = {x, height_ - segTop, w * scale, h * scale};
+                recording_->ops.push_back(op);
             }
             x += advance;
             g = e;
@@ -636,9 +766,11 @@ void Renderer::detach() { hooks_.clear(); }
 void Renderer::endFrameHook() {
     // A paused app is not on the screen; it keeps its last frame.
     if (application().paused() && presentEachFrame_) return;
-    drawFrame();
+    // A frame that would show what the target shows already is not drawn again; a picture
+    // asked for is drawn on demand.
+    const bool drawn = render(!pixelRequests_.empty() || !shotRequests_.empty());
     answerRequests();
-    if (presentEachFrame_) present();
+    if (presentEachFrame_ && drawn) present();
 }
 
 std::shared_ptr<ui::Texture> loadTextureFile(const std::string& path) {

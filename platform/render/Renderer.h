@@ -64,6 +64,22 @@ public:
     // at present()).
     void drawFrame();
     void present();
+    // The target no longer shows the last frame drawn (a window uncovered, its render
+    // targets lost): the next frame is drawn whatever it shows.
+    void invalidate();
+
+    // Frames the attached loop (or drawFrame) went through, and those of them drawn: a frame
+    // that would show what the target already shows is not drawn again (nor presented).
+    struct DrawStats {
+        long frames = 0;
+        long drawn = 0;
+    };
+    DrawStats drawStats() const { return stats_; }
+
+    // A frame's drawing steps, recorded before anything is drawn so that a frame can be
+    // compared with the one the target shows (defined with the drawing code).
+    struct Op;
+    struct Frame;
 
     // Pixels of a screen rectangle (bottom-left origin, as the canvas) of what was last drawn,
     // as a texture. Reliable off screen at any time; in a window only between drawFrame() and
@@ -86,8 +102,12 @@ public:
     void detach();
 
 private:
-    Renderer() = default;
+    Renderer();
     bool init(SDL_Renderer* renderer, SDL_Surface* surface);
+    // Records the frame and draws it unless `always` is off and the target shows it already;
+    // true when it was drawn.
+    bool render(bool always);
+    void replay(const Frame& frame);
     void drawItem(const ui::DrawItem& item);
     void drawImage(const ui::Image& image, ui::Color color);
     void drawRawImage(const ui::RawImage& image, ui::Color color);
@@ -134,6 +154,11 @@ private:
     std::vector<ShotRequest> shotRequests_;
     std::vector<ScopedConnection> hooks_;
     bool presentEachFrame_ = false;
+    std::unique_ptr<Frame> recording_;
+    std::unique_ptr<Frame> shown_;  // what the target shows, when shownValid_
+    bool shownValid_ = false;
+    bool uploaded_ = false;  // a texture was made or filled while recording
+    DrawStats stats_;
 };
 
 // Turns the sprite paths of templates into pictures: "<resource folder>/<path>.png" (or .jpg),

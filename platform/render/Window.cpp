@@ -155,7 +155,10 @@ void Window::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: updateScreenSize(); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    updateScreenSize();
+                    renderer_->invalidate();
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!application().paused()) application().notifyPause(true);
@@ -165,9 +168,13 @@ void Window::handle(const SDL_Event& e) {
                     if (application().paused()) application().notifyPause(false);
                     break;
                 case SDL_WINDOWEVENT_CLOSE: application().quit(); break;
+                // What the window showed is gone: the next frame is drawn even if unchanged.
+                case SDL_WINDOWEVENT_EXPOSED: renderer_->invalidate(); break;
                 default: break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: renderer_->invalidate(); break;
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as finger events too; their mouse copies would press twice.
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

@@ -13,10 +13,12 @@ namespace platform::ui {
 void Canvas::awake() {
     UiSystem::of(node().engine());
     node().rectTransform().canvas_ = this;
+    layoutChanged(Node::LayoutChange::Whole);
 }
 
 void Canvas::onDestroy() {
     if (node().rectTransform().canvas_ == this) node().rectTransform().canvas_ = nullptr;
+    layoutChanged(Node::LayoutChange::Whole);
 }
 
 bool Canvas::isRootCanvas() const {

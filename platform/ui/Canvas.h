@@ -44,21 +44,37 @@ public:
         ScaleWithScreenSize,  // the reference resolution fills the screen, blending width and height
     };
     ScaleMode scaleMode() const { return mode_; }
-    void setScaleMode(ScaleMode mode) { mode_ = mode; }
+    void setScaleMode(ScaleMode mode) { mode_ = mode; layoutChanged(Node::LayoutChange::Whole); }
     float scaleFactorSetting() const { return scaleFactor_; }
-    void setScaleFactor(float factor) { scaleFactor_ = factor > 0 ? factor : 1; }
+    void setScaleFactor(float factor) {
+        scaleFactor_ = factor > 0 ? factor : 1;
+        layoutChanged(Node::LayoutChange::Whole);
+    }
     Vec2 referenceResolution() const { return referenceResolution_; }
-    void setReferenceResolution(Vec2 r) { referenceResolution_ = r; }
+    void setReferenceResolution(Vec2 r) {
+        referenceResolution_ = r;
+        layoutChanged(Node::LayoutChange::Whole);
+    }
     // 0 matches the width, 1 the height, between blends them (in log space).
     float matchWidthOrHeight() const { return match_; }
-    void setMatchWidthOrHeight(float m) { match_ = std::clamp(m, 0.f, 1.f); }
+    void setMatchWidthOrHeight(float m) {
+        match_ = std::clamp(m, 0.f, 1.f);
+        layoutChanged(Node::LayoutChange::Whole);
+    }
     float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
-    void setReferencePixelsPerUnit(float ppu) { referencePixelsPerUnit_ = ppu > 0 ? ppu : 100; }
+    void setReferencePixelsPerUnit(float ppu) {
+        referencePixelsPerUnit_ = ppu > 0 ? ppu : 100;
+        layoutChanged(Node::LayoutChange::Whole);
+    }
 
     // The factor for the current screen.
     float scaleFactor() const;
 
     Component& cloneOnto(Node& target) const override;
+
+protected:
+    void onEnable() override { layoutChanged(Node::LayoutChange::Whole); }
+    void onDisable() override { layoutChanged(Node::LayoutChange::Whole); }
 
 private:
     ScaleMode mode_ = ScaleMode::ConstantPixelSize;

@@ -56,10 +56,16 @@ public:
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-    void setSprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
+    void setSprite(std::shared_ptr<Sprite> s) {
+        sprite_ = std::move(s);
+        layoutChanged();
+    }
     // Shown instead of the sprite while set.
     const std::shared_ptr<Sprite>& overrideSprite() const { return override_; }
-    void setOverrideSprite(std::shared_ptr<Sprite> s) { override_ = std::move(s); }
+    void setOverrideSprite(std::shared_ptr<Sprite> s) {
+        override_ = std::move(s);
+        layoutChanged();
+    }
     const std::shared_ptr<Sprite>& activeSprite() const { return override_ ? override_ : sprite_; }
 
     Type type() const { return type_; }
@@ -85,6 +91,7 @@ public:
     float flexibleSize(int) const override { return -1; }
 
     Component& cloneOnto(Node& target) const override;
+    const LayoutSource* asLayoutSource() const override { return this; }
 
 private:
     std::shared_ptr<Sprite> sprite_;

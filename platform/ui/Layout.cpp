@@ -23,12 +23,11 @@ template <class Get>
 float layoutProperty(const Node& node, Get get, float fallback) {
     float best = fallback;
     int bestPriority = INT_MIN;
-    for (Component* c : node.components()) {
-        if (!live(c)) continue;
-        const auto* source = dynamic_cast<const LayoutSource*>(c);
-        if (!source) continue;
+    node.forEachComponent([&](const Component* c) {
+        const LayoutSource* source = c->asLayoutSource();
+        if (!source || !c->activeAndEnabled()) return;
         const float v = get(*source);
-        if (v < 0) continue;
+        if (v < 0) return;
         const int p = source->layoutPriority();
         if (p > bestPriority) {
             best = v;
@@ -36,26 +35,60 @@ float layoutProperty(const Node& node, Get get, float fallback) {
         } else if (p == bestPriority && v > best) {
             best = v;
         }
-    }
+    });
     return best;
 }
 
 bool ignoresLayout(const Node& n) {
-    const auto* e = n.getComponent<LayoutElement>();
-    return e && live(e) && e->ignoreLayout();
+    bool ignores = false;
+    bool found = false;
+    n.forEachComponent([&](const Component* c) {
+        if (found) return;
+        if (const LayoutElement* e = c->asLayoutElement()) {
+            found = true;
+            ignores = live(c) && e->ignoreLayout();
+        }
+    });
+    return ignores;
 }
 
-void layoutAxis(Node& node, int axis) {
+// One axis of a pass over the subtree. A node is visited when something at or below it changed
+// since the pass that last went through it (`pass` is the clock when this pass began), when
+// its size may have changed (its own, or its parent's while its anchors stretch it over the
+// parent), or when `all` asks for every node. A subtree left out was a fixed point of the last
+// pass through it (a value a pass changes marks the node again) and nothing it reads changed
+// since, so laying it out would change nothing. The second axis ends each visit by stamping
+// the node as laid out.
+void layoutAxis(Node& node, int axis, bool all, bool parentResized, std::uint64_t pass) {
     if (!node.activeSelf()) return;
-    for (Component* c : node.components()) {
-        if (!live(c)) continue;
-        if (auto* fitter = dynamic_cast<ContentSizeFitter*>(c)) fitter->fitAxis(axis);
-    }
-    for (Component* c : node.components()) {
-        if (!live(c)) continue;
-        if (auto* group = dynamic_cast<LayoutGroup*>(c)) group->setChildrenAlongAxis(axis);
-    }
-    for (std::size_t i = 0; i < node.childCount(); ++i) layoutAxis(*node.child(i), axis);
+    Node::LayoutStamps& stamps = node.layoutStamps();
+    all = all || stamps.wholeChanged > stamps.laidOut;
+    const RectTransform& rect = node.rectTransform();
+    const bool resized =
+        all || stamps.sizeChanged > stamps.laidOut || (parentResized && rect.anchorMin() != rect.anchorMax());
+    if (!resized && stamps.changed <= stamps.laidOut) return;
+    node.forEachComponent([axis](Component* c) {
+        if (ContentSizeFitter* fitter = c->asSizeFitter(); fitter && c->activeAndEnabled()) fitter->fitAxis(axis);
+    });
+    node.forEachComponent([axis](Component* c) {
+        if (LayoutGroup* group = c->asLayoutGroup(); group && c->activeAndEnabled()) group->setChildrenAlongAxis(axis);
+    });
+    for (std::size_t i = 0; i < node.childCount(); ++i) layoutAxis(*node.child(i), axis, all, resized, pass);
+    if (axis == 1) stamps.laidOut = std::max(stamps.laidOut, pass);
+}
+
+void layoutPass(Node& root, bool all) {
+    VI_ASSERT_MAIN_THREAD();
+    if (!root.activeInHierarchy()) return;
+    // Each axis is one pass: the groups' inputs are taken once in it (a pass started inside
+    // another, by a component laying out its own subtree, is a pass of its own).
+    const std::uint64_t clock = Node::layoutClock();
+    const std::uint64_t outer = currentPass;
+    currentPass = ++lastPass;
+    layoutAxis(root, 0, all, all, clock);
+    currentPass = ++lastPass;
+    layoutAxis(root, 1, all, all, clock);
+    currentPass = outer;
 }
 
 }  // namespace
@@ -73,18 +106,9 @@ float layoutFlexibleSize(const Node& node, int axis) {
     return layoutProperty(node, [axis](const LayoutSource& s) { return s.flexibleSize(axis); }, 0);
 }
 
-void rebuildLayoutNow(Node& root) {
-    VI_ASSERT_MAIN_THREAD();
-    if (!root.activeInHierarchy()) return;
-    // Each axis is one pass: the groups' inputs are taken once in it (a pass started inside
-    // another, by a component laying out its own subtree, is a pass of its own).
-    const std::uint64_t outer = currentPass;
-    currentPass = ++lastPass;
-    layoutAxis(root, 0);
-    currentPass = ++lastPass;
-    layoutAxis(root, 1);
-    currentPass = outer;
-}
+void rebuildLayoutNow(Node& root) { layoutPass(root, true); }
+
+void layoutChangedParts(Node& root, bool everything) { layoutPass(root, everything); }
 
 LayoutGroup::Input LayoutGroup::input(int axis) const {
     const int a = axis == 0 ? 0 : 1;

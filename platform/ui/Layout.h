@@ -21,24 +21,28 @@ float layoutFlexibleSize(const Node& node, int axis);
 // width it was given. The frame loop's layout phase does this for every active tree; call it
 // where a size must be right before the frame ends.
 void rebuildLayoutNow(Node& root);
+// The frame's layout of a tree: the same pass, but only through the nodes where something it
+// reads changed since the last pass (see Node::markLayoutChanged); `everything` lays out every
+// node, as after a change that no node records (the screen's size, the text metric).
+void layoutChangedParts(Node& root, bool everything);
 
 // Overrides what an element asks for. Any value left at -1 lets the other sources speak.
 class LayoutElement : public Component, public LayoutSource, public Cloneable {
 public:
     bool ignoreLayout() const { return ignore_; }
-    void setIgnoreLayout(bool on) { ignore_ = on; }
+    void setIgnoreLayout(bool on) { ignore_ = on; layoutChanged(); }
     float minWidth() const { return min_.x; }
     float minHeight() const { return min_.y; }
     float preferredWidth() const { return preferred_.x; }
     float preferredHeight() const { return preferred_.y; }
     float flexibleWidth() const { return flexible_.x; }
     float flexibleHeight() const { return flexible_.y; }
-    void setMinWidth(float v) { min_.x = v; }
-    void setMinHeight(float v) { min_.y = v; }
-    void setPreferredWidth(float v) { preferred_.x = v; }
-    void setPreferredHeight(float v) { preferred_.y = v; }
-    void setFlexibleWidth(float v) { flexible_.x = v; }
-    void setFlexibleHeight(float v) { flexible_.y = v; }
+    void setMinWidth(float v) { min_.x = v; layoutChanged(); }
+    void setMinHeight(float v) { min_.y = v; layoutChanged(); }
+    void setPreferredWidth(float v) { preferred_.x = v; layoutChanged(); }
+    void setPreferredHeight(float v) { preferred_.y = v; layoutChanged(); }
+    void setFlexibleWidth(float v) { flexible_.x = v; layoutChanged(); }
+    void setFlexibleHeight(float v) { flexible_.y = v; layoutChanged(); }
 
     float minSize(int axis) const override { return at(min_, axis); }
     float preferredSize(int axis) const override { return at(preferred_, axis); }
@@ -46,6 +50,8 @@ public:
     int layoutPriority() const override { return 1; }
 
     Component& cloneOnto(Node& target) const override;
+    const LayoutSource* asLayoutSource() const override { return this; }
+    const LayoutElement* asLayoutElement() const override { return this; }
 
 private:
     bool ignore_ = false;
@@ -58,9 +64,9 @@ private:
 class LayoutGroup : public Component, public LayoutSource, public Cloneable {
 public:
     RectOffset padding() const { return padding_; }
-    void setPadding(RectOffset p) { padding_ = p; }
+    void setPadding(RectOffset p) { padding_ = p; layoutChanged(); }
     TextAnchor childAlignment() const { return alignment_; }
-    void setChildAlignment(TextAnchor a) { alignment_ = a; }
+    void setChildAlignment(TextAnchor a) { alignment_ = a; layoutChanged(); }
 
     // The group's own sizes from its children, per axis.
     float minSize(int axis) const override { return input(axis).min; }
@@ -70,6 +76,8 @@ public:
     // Positions (and, where it controls them, sizes) the children on one axis.
     virtual void setChildrenAlongAxis(int axis) = 0;
     std::vector<Node*> layoutChildren() const;
+    const LayoutSource* asLayoutSource() const override { return this; }
+    LayoutGroup* asLayoutGroup() override { return this; }
 
 protected:
     void awake() override;
@@ -109,15 +117,15 @@ public:
     explicit LinearLayoutGroup(bool vertical) : vertical_(vertical) {}
     bool isVertical() const { return vertical_; }
     float spacing() const { return spacing_; }
-    void setSpacing(float s) { spacing_ = s; }
+    void setSpacing(float s) { spacing_ = s; layoutChanged(); }
     bool childControlWidth() const { return control_[0]; }
     bool childControlHeight() const { return control_[1]; }
-    void setChildControlWidth(bool on) { control_[0] = on; }
-    void setChildControlHeight(bool on) { control_[1] = on; }
+    void setChildControlWidth(bool on) { control_[0] = on; layoutChanged(); }
+    void setChildControlHeight(bool on) { control_[1] = on; layoutChanged(); }
     bool childForceExpandWidth() const { return expand_[0]; }
     bool childForceExpandHeight() const { return expand_[1]; }
-    void setChildForceExpandWidth(bool on) { expand_[0] = on; }
-    void setChildForceExpandHeight(bool on) { expand_[1] = on; }
+    void setChildForceExpandWidth(bool on) { expand_[0] = on; layoutChanged(); }
+    void setChildForceExpandHeight(bool on) { expand_[1] = on; layoutChanged(); }
 
     void setChildrenAlongAxis(int axis) override;
 
@@ -153,17 +161,17 @@ public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
     Vec2 cellSize() const { return cellSize_; }
-    void setCellSize(Vec2 s) { cellSize_ = s; }
+    void setCellSize(Vec2 s) { cellSize_ = s; layoutChanged(); }
     Vec2 spacing() const { return spacing_; }
-    void setSpacing(Vec2 s) { spacing_ = s; }
+    void setSpacing(Vec2 s) { spacing_ = s; layoutChanged(); }
     Corner startCorner() const { return corner_; }
-    void setStartCorner(Corner c) { corner_ = c; }
+    void setStartCorner(Corner c) { corner_ = c; layoutChanged(); }
     Axis startAxis() const { return axis_; }
-    void setStartAxis(Axis a) { axis_ = a; }
+    void setStartAxis(Axis a) { axis_ = a; layoutChanged(); }
     Constraint constraint() const { return constraint_; }
-    void setConstraint(Constraint c) { constraint_ = c; }
+    void setConstraint(Constraint c) { constraint_ = c; layoutChanged(); }
     int constraintCount() const { return count_; }
-    void setConstraintCount(int n) { count_ = std::max(1, n); }
+    void setConstraintCount(int n) { count_ = std::max(1, n); layoutChanged(); }
 
     void setChildrenAlongAxis(int axis) override;
     Component& cloneOnto(Node& target) const override;
@@ -186,8 +194,8 @@ public:
     enum class Fit { Unconstrained, MinSize, PreferredSize };
     Fit horizontalFit() const { return fit_[0]; }
     Fit verticalFit() const { return fit_[1]; }
-    void setHorizontalFit(Fit f) { fit_[0] = f; }
-    void setVerticalFit(Fit f) { fit_[1] = f; }
+    void setHorizontalFit(Fit f) { fit_[0] = f; layoutChanged(); }
+    void setVerticalFit(Fit f) { fit_[1] = f; layoutChanged(); }
 
     // Applies the fit on one axis now.
     void setLayoutHorizontal() { fitAxis(0); }
@@ -195,6 +203,7 @@ public:
     void fitAxis(int axis);
 
     Component& cloneOnto(Node& target) const override;
+    ContentSizeFitter* asSizeFitter() override { return this; }
 
 protected:
     void awake() override;

@@ -13,14 +13,14 @@ Vec2 RectTransform::offsetMax() const { return anchoredPosition_ + scaled(sizeDe
 
 void RectTransform::setOffsetMin(Vec2 v) {
     const Vec2 offset = v - offsetMin();
-    sizeDelta_ -= offset;
-    anchoredPosition_ += scaled(offset, Vec2{1 - pivot_.x, 1 - pivot_.y});
+    setSizing(sizeDelta_, sizeDelta_ - offset);
+    setPlacing(anchoredPosition_, anchoredPosition_ + scaled(offset, Vec2{1 - pivot_.x, 1 - pivot_.y}));
 }
 
 void RectTransform::setOffsetMax(Vec2 v) {
     const Vec2 offset = v - offsetMax();
-    sizeDelta_ += offset;
-    anchoredPosition_ += scaled(offset, pivot_);
+    setSizing(sizeDelta_, sizeDelta_ + offset);
+    setPlacing(anchoredPosition_, anchoredPosition_ + scaled(offset, pivot_));
 }
 
 ui::Canvas* RectTransform::drivingCanvas() const {
@@ -55,18 +55,24 @@ ui::Rect RectTransform::rect() const {
 
 void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
     const ui::Rect parent = parentRect();
-    at(sizeDelta_, axis) = size - at(parent.size(), axis) * (at(anchorMax_, axis) - at(anchorMin_, axis));
+    Vec2 delta = sizeDelta_;
+    at(delta, axis) = size - at(parent.size(), axis) * (at(anchorMax_, axis) - at(anchorMin_, axis));
+    setSizing(sizeDelta_, delta);
 }
 
 void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
     const int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     const bool farEdge = edge == Edge::Top || edge == Edge::Right;
     const float anchor = farEdge ? 1.f : 0.f;
-    at(anchorMin_, axis) = anchor;
-    at(anchorMax_, axis) = anchor;
-    at(sizeDelta_, axis) = size;
+    Vec2 min = anchorMin_, max = anchorMax_, delta = sizeDelta_, position = anchoredPosition_;
+    at(min, axis) = anchor;
+    at(max, axis) = anchor;
+    at(delta, axis) = size;
     const float p = at(pivot_, axis);
-    at(anchoredPosition_, axis) = farEdge ? -inset - size * (1 - p) : inset + size * p;
+    at(position, axis) = farEdge ? -inset - size * (1 - p) : inset + size * p;
+    setAnchors(min, max);
+    setSizing(sizeDelta_, delta);
+    setPlacing(anchoredPosition_, position);
 }
 
 Affine2 RectTransform::localToScreen() const {

@@ -36,15 +36,16 @@ public:
     Vec2 anchoredPosition() const { return anchoredPosition_; }
     Vec2 sizeDelta() const { return sizeDelta_; }
     float rotation() const { return rotation_; }
-    void setAnchorMin(Vec2 v) { anchorMin_ = v; }
-    void setAnchorMax(Vec2 v) { anchorMax_ = v; }
+    // Each setter tells layout when the value changes (Node::markLayoutChanged).
+    void setAnchorMin(Vec2 v) { setSizing(anchorMin_, v); }
+    void setAnchorMax(Vec2 v) { setSizing(anchorMax_, v); }
     void setAnchors(Vec2 min, Vec2 max) {
-        anchorMin_ = min;
-        anchorMax_ = max;
+        setSizing(anchorMin_, min);
+        setSizing(anchorMax_, max);
     }
-    void setPivot(Vec2 v) { pivot_ = v; }
-    void setAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
-    void setSizeDelta(Vec2 v) { sizeDelta_ = v; }
+    void setPivot(Vec2 v) { setPlacing(pivot_, v); }
+    void setAnchoredPosition(Vec2 v) { setPlacing(anchoredPosition_, v); }
+    void setSizeDelta(Vec2 v) { setSizing(sizeDelta_, v); }
     void setRotation(float degrees) { rotation_ = degrees; }
 
     // The lower-left and upper-right corners relative to the anchor corners, in the parent's
@@ -88,6 +89,17 @@ public:
 
 private:
     friend class ui::Canvas;
+    // A value that sizes the rectangle (and so what lies in it), or one that only places it.
+    void setSizing(Vec2& field, Vec2 v) {
+        if (field == v) return;
+        field = v;
+        node_->markLayoutChanged(Node::LayoutChange::Sized);
+    }
+    void setPlacing(Vec2& field, Vec2 v) {
+        if (field == v) return;
+        field = v;
+        node_->markLayoutChanged();
+    }
     ui::Rect parentRect() const;
     Affine2 parentToScreen() const;
 

@@ -17,26 +17,30 @@ public:
     Text();
 
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) {
+        if (text == text_) return;
+        text_ = std::move(text);
+        layoutChanged();
+    }
     std::string plainText() const { return richText_ ? stripRichText(text_) : text_; }
     std::vector<TextRun> runs() const;
 
     int fontSize() const { return fontSize_; }
-    void setFontSize(int size) { fontSize_ = size; }
+    void setFontSize(int size) { fontSize_ = size; layoutChanged(); }
     const std::string& font() const { return font_; }
-    void setFont(std::string font) { font_ = std::move(font); }
+    void setFont(std::string font) { font_ = std::move(font); layoutChanged(); }
     FontStyle fontStyle() const { return fontStyle_; }
-    void setFontStyle(FontStyle s) { fontStyle_ = s; }
+    void setFontStyle(FontStyle s) { fontStyle_ = s; layoutChanged(); }
     bool richText() const { return richText_; }
-    void setRichText(bool on) { richText_ = on; }
+    void setRichText(bool on) { richText_ = on; layoutChanged(); }
     TextAnchor alignment() const { return alignment_; }
     void setAlignment(TextAnchor a) { alignment_ = a; }
     HorizontalOverflow horizontalOverflow() const { return hOverflow_; }
-    void setHorizontalOverflow(HorizontalOverflow o) { hOverflow_ = o; }
+    void setHorizontalOverflow(HorizontalOverflow o) { hOverflow_ = o; layoutChanged(); }
     VerticalOverflow verticalOverflow() const { return vOverflow_; }
-    void setVerticalOverflow(VerticalOverflow o) { vOverflow_ = o; }
+    void setVerticalOverflow(VerticalOverflow o) { vOverflow_ = o; layoutChanged(); }
     float lineSpacing() const { return lineSpacing_; }
-    void setLineSpacing(float s) { lineSpacing_ = s; }
+    void setLineSpacing(float s) { lineSpacing_ = s; layoutChanged(); }
 
     // The width of the longest line, unwrapped.
     float preferredWidth() const;
@@ -56,6 +60,7 @@ public:
     float flexibleSize(int) const override { return -1; }
 
     Component& cloneOnto(Node& target) const override;
+    const LayoutSource* asLayoutSource() const override { return this; }
 
 private:
     const TextLayout& measure(float wrapWidth) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/Application.h"
 #include "platform/MainThread.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Overlay.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace platform::ui {
 
@@ -32,8 +34,19 @@ UiSystem::UiSystem(Engine& engine)
 UiSystem::~UiSystem() = default;
 
 void UiSystem::layoutPhase() {
-    for (Node* root : engine_.roots())
-        if (root->alive() && root->activeSelf()) rebuildLayoutNow(*root);
+    const std::uint64_t metric = textMeasurerGeneration();
+    if (screen().width() != screenWidth_ || screen().height() != screenHeight_ || metric != metric_) {
+        screenWidth_ = screen().width();
+        screenHeight_ = screen().height();
+        metric_ = metric;
+        ++epoch_;
+    }
+    for (Node* root : engine_.roots()) {
+        if (!root->alive() || !root->activeSelf()) continue;
+        const bool everything = root->layoutStamps().epoch != epoch_;
+        root->layoutStamps().epoch = epoch_;
+        layoutChangedParts(*root, everything);
+    }
     const double dt = engine_.time().delta();
     std::erase_if(scrollViews_, [](const Weak<ScrollView>& w) { return !w.get(); });
     const auto views = scrollViews_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,8 @@ struct DrawItem {
 // kept for the engine's life.
 //
 //   input phase   injected input becomes UI events (Input, EventSystem)
-//   layout phase  layout groups and size fitters of every active tree, then scroll views
-//                 settle (clamping, inertia)
+//   layout phase  layout groups and size fitters where something changed in an active tree,
+//                 then scroll views settle (clamping, inertia)
 //   draw phase    the overlay forgets last frame's commands
 //   after the immediate pass  unclaimed overlay presses are dropped
 class UiSystem {
@@ -72,6 +73,12 @@ private:
     std::unique_ptr<Overlay> overlay_;
     std::vector<Weak<ScrollView>> scrollViews_;
     std::vector<ScopedConnection> hooks_;
+    // What the trees are laid out for: a change of the screen's size or of the text metric
+    // starts a new epoch, and a tree laid out in an earlier one is laid out whole.
+    int screenWidth_ = -1;
+    int screenHeight_ = -1;
+    std::uint64_t metric_ = 0;
+    std::uint64_t epoch_ = 0;
 };
 
 inline UiSystem& uiSystem() { return UiSystem::current(); }

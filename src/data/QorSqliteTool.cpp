@@ -1,4 +1,5 @@
 #include "data/QorSqliteTool.h"
+#include "data/KeptConnection.h"
 
 #include <chrono>
 #include <ctime>
@@ -99,8 +100,19 @@ std::shared_ptr<SqliteHelper> GetInstanceHelper() {
 
 std::shared_ptr<SqliteHelper> GetNewHelper() { return std::make_shared<SqliteHelper>(connectionString()); }
 
+namespace {
+// The connection of the KeptConnection::Use alive on this thread, if any.
+thread_local SqliteHelper* t_kept = nullptr;
+}  // namespace
+
 HelperLease::HelperLease() {
     if (!QorVar::isAsyncing) {
+        if (t_kept && t_kept->IsOpen()) {
+            // Not owned: the kept connection stays open after the call.
+            helper_ = std::shared_ptr<SqliteHelper>(std::shared_ptr<SqliteHelper>(), t_kept);
+            lock_ = std::unique_lock(helper_->Lock());
+            return;
+        }
         helper_ = GetNewHelper();
         lock_ = std::unique_lock(helper_->Lock());
         return;
@@ -117,7 +129,22 @@ HelperLease::HelperLease() {
 }
 
 HelperLease::~HelperLease() {
-    if (!QorVar::isAsyncing) helper_->CloseConnection();
+    if (!QorVar::isAsyncing && helper_.get() != t_kept) helper_->CloseConnection();
+}
+
+KeptConnection::~KeptConnection() { close(); }
+
+KeptConnection::Use::Use(KeptConnection& kept) : before_(t_kept) {
+    if (!kept.helper_ || !kept.helper_->IsOpen()) kept.helper_ = GetNewHelper();
+    held_ = kept.helper_;
+    t_kept = held_.get();
+}
+
+KeptConnection::Use::~Use() { t_kept = before_; }
+
+void KeptConnection::close() {
+    if (helper_) helper_->CloseConnection();
+    helper_.reset();
 }
 
 namespace detail {

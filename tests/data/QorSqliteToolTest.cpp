@@ -12,6 +12,7 @@
 
 #include "DatabaseTest.h"
 #include "ExampleRows.h"
+#include "data/KeptConnection.h"
 #include "data/QorSqliteTool.h"
 
 namespace {
@@ -200,6 +201,37 @@ TEST_F(QorSqliteToolTest, ASynchronisationSharesOneConnectionUntilItIsClosed) {
     EXPECT_EQ(QorSqliteTool::getCountTable("demo_checkout"), 0);
     EXPECT_NE(QorSqliteTool::GetHelper(), shared);
     EXPECT_TRUE(QorSqliteTool::GetHelper()->IsOpen());
+}
+
+// A temporary table lives on the connection that made it, so it shows which connection each
+// call used: inside a Use every call shares the kept one, outside it each opens its own again,
+// and a synchronisation's shared connection still comes first.
+TEST_F(QorSqliteToolTest, AKeptConnectionServesEveryCallOfItsThreadWhileInUse) {
+    const auto seesTemp = [] {
+        return QorSqliteTool::updateDataToSqliteDB("insert into kept_marker values (1)", "test");
+    };
+    QorSqliteTool::KeptConnection kept;
+    {
+        const auto use = kept.use();
+        ASSERT_TRUE(QorSqliteTool::updateDataToSqliteDB("create temp table kept_marker (x INTEGER)", "test"));
+        EXPECT_TRUE(seesTemp()) << "the next call is on the same connection";
+        EXPECT_EQ(QorSqliteTool::getCountTable("temp.kept_marker"), 1);
+        std::thread other([&] { EXPECT_FALSE(seesTemp()) << "another thread opens its own"; });
+        other.join();
+    }
+    EXPECT_FALSE(seesTemp()) << "outside the use each call has a fresh connection";
+    {
+        const auto use = kept.use();
+        EXPECT_TRUE(seesTemp()) << "still open for the next use";
+        QorVar::isAsyncing = true;
+        EXPECT_FALSE(seesTemp()) << "a synchronisation's connection comes first";
+        QorVar::isAsyncing = false;
+    }
+    kept.close();
+    {
+        const auto use = kept.use();
+        EXPECT_FALSE(seesTemp()) << "closed: the next use opens a new one";
+    }
 }
 
 namespace {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "platform/ui/Layout.h"
@@ -189,4 +193,167 @@ TEST(UiLayoutWithoutCanvasTest, ATreeWithoutACanvasIsLaidOutToo) {
     step.frames(1);
     EXPECT_EQ(a.anchoredPosition(), (Vec2{50, -50}));
     EXPECT_EQ(b.anchoredPosition(), (Vec2{50, -155}));
+}
+
+namespace {
+
+// A column that counts the passes its group makes over its children.
+class CountingColumn : public VerticalLayoutGroup {
+public:
+    int passes = 0;
+    void setChildrenAlongAxis(int axis) override {
+        ++passes;
+        VerticalLayoutGroup::setChildrenAlongAxis(axis);
+    }
+};
+
+// Every active node below `root` with its screen rectangle, in tree order.
+std::vector<std::pair<std::string, Rect>> rects(const Node& root) {
+    std::vector<std::pair<std::string, Rect>> out;
+    std::function<void(const Node&)> walk = [&](const Node& n) {
+        if (!n.activeSelf()) return;
+        out.emplace_back(n.path(), n.rectTransform().screenRect());
+        for (std::size_t i = 0; i < n.childCount(); ++i) walk(*n.child(i));
+    };
+    walk(root);
+    return out;
+}
+
+std::string differences(const std::vector<std::pair<std::string, Rect>>& a,
+                        const std::vector<std::pair<std::string, Rect>>& b) {
+    if (a.size() != b.size()) return std::to_string(a.size()) + " nodes against " + std::to_string(b.size());
+    std::string out;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Rect &x = a[i].second, &y = b[i].second;
+        if (a[i].first != b[i].first || std::abs(x.x - y.x) > 1e-3f || std::abs(x.y - y.y) > 1e-3f ||
+            std::abs(x.width - y.width) > 1e-3f || std::abs(x.height - y.height) > 1e-3f)
+            out += a[i].first + " " + std::to_string(x.x) + "," + std::to_string(x.y) + " " + std::to_string(x.width) +
+                   "x" + std::to_string(x.height) + " against " + std::to_string(y.x) + "," + std::to_string(y.y) +
+                   " " + std::to_string(y.width) + "x" + std::to_string(y.height) + "; ";
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(UiLayoutTest, AFrameLaysOutOnlyTheTreesWhereSomethingChanged) {
+    Node& panel = element("Panel", nullptr, {0, 1000}, {300, 10});
+    auto& column = panel.addComponent<CountingColumn>();
+    column.setChildControlWidth(true);
+    column.setChildControlHeight(true);
+    panel.addComponent<ContentSizeFitter>().setVerticalFit(ContentSizeFitter::Fit::PreferredSize);
+    Node& label = element("Label", &panel, {0, 0}, {10, 10});
+    auto& text = label.addComponent<Text>();
+    text.setText("short");
+    Node& other = element("Other", nullptr, {500, 0}, {200, 300});
+    auto& otherColumn = other.addComponent<CountingColumn>();
+    element("Child", &other, {0, 0}, {50, 40});
+    step.frames(3);
+
+    const int panelPasses = column.passes, otherPasses = otherColumn.passes;
+    step.frames(20);
+    EXPECT_EQ(column.passes, panelPasses) << "nothing changed";
+    EXPECT_EQ(otherColumn.passes, otherPasses) << "nothing changed";
+
+    // The same text set again changes nothing; a new one is laid out, the other tree is not.
+    text.setText("short");
+    step.frames(2);
+    EXPECT_EQ(column.passes, panelPasses);
+    const float before = panel.rectTransform().height();
+    text.setText("a text long enough to wrap onto a second line and a third one in three hundred units");
+    step.frames(2);
+    EXPECT_GT(column.passes, panelPasses);
+    EXPECT_GT(panel.rectTransform().height(), before) << "the panel follows its text";
+    EXPECT_EQ(otherColumn.passes, otherPasses) << "the other tree did not change";
+}
+
+// Each change, made to a settled tree, is followed within two frames exactly as a full layout
+// would lay the tree out: what the frames left is what laying out everything again gives.
+TEST_F(UiLayoutTest, WhatAFrameLaysOutAfterAChangeIsWhatAFullLayoutGives) {
+    struct Tree {
+        Node* root;
+        Node* column;
+        Node* title;
+        Node* row;
+        Node* icon;
+        Node* side;
+        Node* inner;
+        Node* note;
+    };
+    const auto build = [this](const std::string& name) {
+        Tree t{};
+        // Root stretched over the canvas; a fitted column of a wrapped title and a row; a side
+        // panel stretched over the root's right half with a stretched inner part and a fitted
+        // note in it.
+        t.root = &createNode(name, canvas);
+        t.root->rectTransform().setAnchors({0, 0}, {1, 1});
+        t.root->rectTransform().setSizeDelta({-100, -100});
+        t.column = &element("Column", t.root, {0, 0}, {400, 10});
+        auto& group = t.column->addComponent<VerticalLayoutGroup>();
+        group.setChildControlWidth(true);
+        group.setChildControlHeight(true);
+        group.setSpacing(4);
+        t.column->addComponent<ContentSizeFitter>().setVerticalFit(ContentSizeFitter::Fit::PreferredSize);
+        t.title = &element("Title", t.column, {0, 0}, {10, 10});
+        t.title->addComponent<Text>().setText("a title that wraps onto two lines here");
+        t.row = &element("Row", t.column, {0, 0}, {10, 10});
+        auto& across = t.row->addComponent<HorizontalLayoutGroup>();
+        across.setChildControlWidth(true);
+        across.setChildControlHeight(true);
+        t.icon = &element("Icon", t.row, {0, 0}, {10, 10});
+        auto& e = t.icon->addComponent<LayoutElement>();
+        e.setPreferredWidth(30);
+        e.setPreferredHeight(30);
+        element("Name", t.row, {0, 0}, {10, 10}).addComponent<Text>().setText("name");
+        t.side = &createNode("Side", t.root);
+        t.side->rectTransform().setAnchors({0.5f, 0}, {1, 1});
+        t.side->rectTransform().setSizeDelta({-20, -20});
+        t.inner = &createNode("Inner", t.side);
+        t.inner->rectTransform().setAnchors({0, 0}, {1, 1});
+        t.inner->rectTransform().setSizeDelta({0, 0});
+        auto& innerGroup = t.inner->addComponent<VerticalLayoutGroup>();
+        innerGroup.setChildControlWidth(true);
+        innerGroup.setChildControlHeight(true);
+        t.note = &element("Note", t.inner, {0, 0}, {10, 10});
+        t.note->addComponent<Text>().setText("a note that wraps at the width of the side panel it is in");
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Tree&)> change;
+        bool shows = true;  // the change leaves a different layout
+    };
+    const Case cases[] = {
+        {"a longer text", [](Tree& t) { t.title->getComponent<Text>()->setText(std::string(120, 'w') + " end"); }},
+        {"a larger font", [](Tree& t) { t.note->getComponent<Text>()->setFontSize(30); }},
+        {"a child hidden", [](Tree& t) { t.title->setActive(false); }},
+        {"a child added", [this](Tree& t) { element("Added", t.column, {0, 0}, {10, 10}).addComponent<Text>().setText("x"); }},
+        {"a child destroyed", [](Tree& t) { t.title->destroy(); }},
+        {"children reordered", [](Tree& t) { t.title->setAsLastSibling(); }},
+        {"a child moved to another parent", [](Tree& t) { t.title->setParent(t.inner); }},
+        {"a layout element's size", [](Tree& t) { t.icon->getComponent<LayoutElement>()->setPreferredHeight(80); }},
+        {"a group's spacing", [](Tree& t) { t.column->getComponent<VerticalLayoutGroup>()->setSpacing(20); }},
+        {"a laid-out child moved by hand (its group puts it back)",
+         [](Tree& t) { t.row->setAnchoredPosition({300, 300}); }, false},
+        {"a fitter's fit",
+         [](Tree& t) { t.column->getComponent<ContentSizeFitter>()->setVerticalFit(ContentSizeFitter::Fit::MinSize); }},
+        {"a fitter removed (its element keeps its size)",
+         [](Tree& t) { t.column->getComponent<ContentSizeFitter>()->destroy(); }, false},
+        {"a group disabled", [](Tree& t) { t.column->getComponent<VerticalLayoutGroup>()->setEnabled(false); }},
+        {"the root resized", [](Tree& t) { t.root->rectTransform().setSizeDelta({-500, -300}); }},
+        {"the screen resized", [](Tree&) { screen().setSize(700, 1500); }},
+    };
+    for (const Case& c : cases) {
+        screen().setSize(1000, 2000);
+        Tree t = build(c.what);
+        step.frames(3);
+        const auto settled = rects(*t.root);
+        c.change(t);
+        step.frames(2);
+        const auto framed = rects(*t.root);
+        EXPECT_EQ(differences(settled, framed).empty(), !c.shows) << c.what << ": the change shows";
+        rebuildLayoutNow(*t.root);
+        EXPECT_EQ(differences(framed, rects(*t.root)), "") << c.what;
+        t.root->destroyNow();
+    }
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 
 #include "RenderTestSupport.h"
@@ -110,6 +111,59 @@ TEST_F(CardTest, PixelsReadBackByRectangleNowAndAfterTheNextFrame) {
     EXPECT_TRUE(pixelIs(*got, 5, 5, kBlue));
     // A rectangle over the edge is cut to the screen.
     EXPECT_EQ(renderer->readPixels({390, 290, 50, 50})->width(), 10);
+}
+
+// The attached loop draws a frame only when what it would draw differs from what the target
+// shows; a picture asked for is drawn on demand, and each change is drawn in its own frame.
+TEST_F(CardTest, AFrameThatChangesNothingOnScreenIsNotDrawnAgain) {
+    renderer->attach(engine, false);
+    const auto drawnAfter = [&](int frames) {
+        const long before = renderer->drawStats().drawn;
+        step.frames(frames);
+        return renderer->drawStats().drawn - before;
+    };
+    EXPECT_EQ(drawnAfter(1), 1) << "the first frame";
+    EXPECT_EQ(drawnAfter(30), 0) << "standing still";
+    EXPECT_EQ(renderer->drawStats().frames, 31);
+
+    platform::Node& red = *card->find("RedBox");
+    auto* picture = card->find("Picture")->getComponent<platform::ui::RawImage>();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a colour", [&] { red.getComponent<platform::ui::Image>()->setColor({0, 0, 1, 1}); }},
+        {"a position", [&] { red.setAnchoredPosition(red.anchoredPosition() + platform::Vec2{3, 0}); }},
+        {"a node hidden", [&] { red.setActive(false); }},
+        {"a node shown", [&] { red.setActive(true); }},
+        {"the pixels of a shown texture",
+         [&] {
+             picture->texture()->setPixel(0, 0, {0, 0, 0, 255});
+             picture->texture()->apply();
+         }},
+        {"the overlay", [&] { card->addComponent<OverlayProbe>(); }},
+        {"the screen's size", [&] { platform::screen().setSize(380, 300); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        EXPECT_EQ(drawnAfter(1), 1) << c.what;
+        EXPECT_EQ(drawnAfter(5), 0) << "after " << c.what;
+    }
+
+    // A request draws the frame again and reads what it shows now.
+    std::shared_ptr<platform::ui::Texture> got;
+    renderer->requestPixels({0, 0, 400, 300}, [&](std::shared_ptr<platform::ui::Texture> t) { got = std::move(t); });
+    EXPECT_EQ(drawnAfter(1), 1) << "asked for a picture";
+    ASSERT_NE(got, nullptr);
+    renderer->drawFrame();
+    const auto now = renderer->readPixels({0, 0, 400, 300});
+    ASSERT_EQ(got->width(), now->width());
+    EXPECT_EQ(got->rgba(), now->rgba()) << "the picture given is the current one";
+    const std::string file = (scratch / "asked.png").string();
+    bool saved = false;
+    renderer->requestScreenshot(file, [&](bool ok, const std::string&) { saved = ok; });
+    EXPECT_EQ(drawnAfter(1), 1) << "asked for a screenshot";
+    EXPECT_TRUE(saved);
 }
 
 TEST_F(CardTest, APhotoSizedPictureIsDrawnWhole) {

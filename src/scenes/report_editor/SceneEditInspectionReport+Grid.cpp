@@ -215,6 +215,7 @@ void SceneEditInspectionReport::initTractorTable(std::optional<int> vehicleid, s
                                                  VeskCallBack::CallBackFunction callBack, bool) {
     stopPlacement();
     const int generation = gridGeneration_;
+    const auto connection = gridConnection_.use();
     QorApi* callApi = api();
     const auto openItems = [&](std::optional<int> unit) {
         return callApi ? callApi->getOpenRequestItems(unit, templateid) : std::vector<request_objectEx>();
@@ -328,6 +329,12 @@ platform::Routine SceneEditInspectionReport::placeRows(StateList tractorStates, 
                                                                &_trailer2itemids};
     const std::vector<std::vector<std::optional<int>>*> trailer1Ids{&_trailer1itemids};
     const std::vector<std::vector<std::optional<int>>*> trailer2Ids{&_trailer2itemids};
+    // However the placement ends, the rows' connection is given back (a later rebuild opens
+    // its own at its first query).
+    struct CloseConnection {
+        QorSqliteTool::KeptConnection& kept;
+        ~CloseConnection() { kept.close(); }
+    } closeConnection{gridConnection_};
     // Each step goes on only while no later rebuild has begun; a stopped one lowers the
     // spinner its caller raised, and the later rebuild calls its own caller back.
     co_await _reloadTractors(std::move(tractorStates), nullptr, 0, generation);
@@ -433,7 +440,10 @@ platform::Routine SceneEditInspectionReport::_reloadTractors(StateList datas, Ve
         if (generation != gridGeneration_) co_return;
         // The modes' locks are applied before the rows are placed and do not reach them: a
         // row's tap opens the item panel, which takes the mode.
-        row->BindData(state, nullptr, onD, onNotes);
+        {
+            const auto connection = gridConnection_.use();
+            row->BindData(state, nullptr, onD, onNotes);
+        }
         const int ind = state->truckTrailerInd.value_or(0);
         if (state->vehicleType != VehicleType::TRUCK && (ind == 0 || ind == 3) && state->obj &&
             state->obj->trailer == 1) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/InspectionItemData.h"
+#include "data/KeptConnection.h"
 #include "data/Reverser.h"
 #include "data/VeskCallBack.h"
 #include "data/request_objectEx.h"
@@ -338,6 +339,9 @@ public:
     std::vector<platform::ui::Toggle*> _cDefectToggles, _rDefectToggles;
     // The generation of the last rebuild; a placement that belongs to an older one stops.
     int gridGeneration_ = 0;
+    // The one connection of a rebuild's row queries (the states built at its start, each row's
+    // binding), closed when its placement ends.
+    QorSqliteTool::KeptConnection gridConnection_;
     // The pass that is placing rows now: its unit and the rows it has placed so far, so that
     // a rebuild starting meanwhile keeps them in the unit's list (none is lost in the table).
     int placingUnit_ = -1;
