@@ -86,7 +86,8 @@ TEST_F(SaveTest, ADraftStoresTheReportItsRowsAndNotesWithoutSyncAndGoesBackTwoSe
     // The pending changes are gone with the save; the editor stays for the delayed Back.
     EXPECT_TRUE(e->_tempInsepectionNotes.empty());
     EXPECT_FALSE(e->_truckTemplate.has_value());
-    runFor(std::chrono::milliseconds(200));
+    // The Back waits 2 s of the test clock: at 1.5 s it has not come.
+    step().seconds(1.5);
     EXPECT_EQ(activeScene(), "SceneEditReport");
     ASSERT_TRUE(waitForScene("SceneIndex"));
     EXPECT_EQ(model().posts("postsynchrodata").size(), uploads) << "a draft does not synchronise";
@@ -247,7 +248,8 @@ TEST_F(SaveTest, ASaveFailureKeepsTheEditorAndEveryPendingChange) {
     ASSERT_TRUE(toastShows(S::kSaveFailureText));
     ASSERT_TRUE(waitForIdle());
     expectNothingLost(before);
-    runFor(std::chrono::milliseconds(2500));
+    // Longer than a save's delayed Back: none comes.
+    step().seconds(2.5);
     EXPECT_EQ(activeScene(), "SceneEditReport");
 }
 
