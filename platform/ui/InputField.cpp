@@ -29,8 +29,6 @@ bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string InputField::text() const { return utf16ToUtf8(text_); }
-
 void InputField::setContentType(ContentType t) {
     VI_ASSERT_MAIN_THREAD();
     contentType_ = t;
@@ -52,7 +50,9 @@ void InputField::setPlaceholder(Graphic* g) {
     showText();
 }
 
-char32_t InputField::validate(const std::u16string& text, int position, char32_t c) const {
+// `utf8`, when given, is `text` in UTF-8 already.
+char32_t InputField::validate(std::u16string_view text, int position, char32_t c, const std::string* utf8) const {
+    if (validator_ && utf8) return validator_(*utf8, position, c);  // handed over as it is, not copied
     if (validator_) return validator_(utf16ToUtf8(text), position, c);
     switch (contentType_) {
         case ContentType::Standard:
@@ -66,7 +66,7 @@ char32_t InputField::validate(const std::u16string& text, int position, char32_t
             if (position == 0 && signFirst) return 0;  // nothing goes before the sign
             if (isDigit(c)) return c;
             if (c == '-' && position == 0) return c;
-            if (c == '.' && contentType_ == ContentType::DecimalNumber && text.find(u'.') == std::u16string::npos)
+            if (c == '.' && contentType_ == ContentType::DecimalNumber && text.find(u'.') == std::u16string_view::npos)
                 return c;
             return 0;
         }
@@ -80,47 +80,70 @@ void InputField::assign(std::string_view value, bool notify) {
     std::erase(in, U'\0');
     if (!multiLine()) std::erase_if(in, [](char32_t c) { return c == '\n' || c == '\r'; });
     std::u16string next;
+    std::string nextUtf8;  // the validator's view of `next`, grown with it
     const bool filtered = validator_ || contentType_ != ContentType::Standard;
     for (char32_t c : in) {
         const std::u16string added = unitsOf(c);
         if (limit_ > 0 && next.size() + added.size() > static_cast<std::size_t>(limit_)) break;
         if (filtered) {
-            const char32_t v = validate(next, static_cast<int>(next.size()), c);
+            const char32_t v = validate(next, static_cast<int>(next.size()), c, validator_ ? &nextUtf8 : nullptr);
             if (!v) continue;
-            next += unitsOf(v);
+            const std::u16string units = unitsOf(v);
+            const bool joinsAPair = !next.empty() && isHigh(next.back()) && isLow(units.front());
+            next += units;
+            if (validator_ && joinsAPair) nextUtf8 = utf16ToUtf8(next);
+            else if (validator_) nextUtf8 += utf16ToUtf8(units);
         } else {
             next += added;
         }
     }
     if (next == text_) return;
-    text_ = std::move(next);
-    caret_ = anchor_ = static_cast<int>(text_.size());
+    caret_ = anchor_ = static_cast<int>(next.size());
+    setUnits(std::move(next), notify);
+}
+
+void InputField::setUnits(std::u16string units, bool notify) {
+    text_ = std::move(units);
+    utf8_ = utf16ToUtf8(text_);
     changed(notify);
 }
 
 void InputField::changed(bool notify) {
     showText();
-    if (notify) onValueChanged_.emit(text());
+    if (notify) onValueChanged_.emit(utf8_);
 }
 
 void InputField::replaceSelection(const std::u16string& with, bool notify) {
-    const int lo = std::min(caret_, anchor_), hi = std::max(caret_, anchor_);
-    std::u16string next = text_.substr(0, lo) + with + text_.substr(hi);
-    caret_ = anchor_ = lo + static_cast<int>(with.size());
-    if (next == text_) return;
-    text_ = std::move(next);
-    changed(notify);
+    const std::size_t lo = std::min(caret_, anchor_), hi = std::max(caret_, anchor_);
+    caret_ = anchor_ = static_cast<int>(lo + with.size());
+    if (std::u16string_view(text_).substr(lo, hi - lo) == with) return;
+    // An edit that reaches the end of the text, with no pair of units split or joined where it
+    // begins, changes only the end of the UTF-8 form, which takes it in place. Anything else
+    // converts afresh.
+    if (hi == text_.size() && (lo == 0 || !isHigh(text_[lo - 1]))) {
+        const std::size_t removed = utf16ToUtf8(std::u16string_view(text_).substr(lo)).size();
+        utf8_.replace(utf8_.size() - removed, removed, utf16ToUtf8(with));
+        text_.replace(lo, hi - lo, with);
+    } else {
+        text_.replace(lo, hi - lo, with);
+        utf8_ = utf16ToUtf8(text_);
+    }
+    // The label, a copy of the whole text, is written once for all the keys of the frame.
+    labelBehind_ = true;
+    if (Graphic* p = placeholder_.get()) p->setEnabled(text_.empty());
+    if (notify) onValueChanged_.emit(utf8_);
 }
 
 void InputField::showText() {
     if (Text* t = textComponent_.get()) {
         if (contentType_ == ContentType::Password || contentType_ == ContentType::Pin) {
-            const std::size_t count = decodeUtf8(utf16ToUtf8(text_)).size();
+            const std::size_t count = decodeUtf8(utf8_).size();
             t->setText(std::string(count, '*'));
         } else {
-            t->setText(text());
+            t->setText(utf8_);
         }
     }
+    labelBehind_ = false;
     if (Graphic* p = placeholder_.get()) p->setEnabled(text_.empty());
 }
 
@@ -140,6 +163,7 @@ void InputField::deactivate() {
     if (!focused_) return;
     focused_ = false;
     caret_ = anchor_ = static_cast<int>(text_.size());
+    if (labelBehind_) showText();
     onEndEdit_.emit(text());
 }
 
@@ -152,17 +176,24 @@ void InputField::processCharacter(char32_t c) {
     if (readOnly_) return;
     if (c == '\t' && !multiLine()) return;
     if (c < 0x20 && c != '\t') return;
-    const int lo = std::min(caret_, anchor_), hi = std::max(caret_, anchor_);
-    // The validator sees the text as it will be once the selection is typed over.
-    const std::u16string kept = text_.substr(0, lo) + text_.substr(hi);
-    const char32_t v = validate(kept, lo, c);
+    std::size_t kept = 0;
+    const char32_t v = validateTyped(c, kept);
     if (!v) return;
     const std::u16string added = unitsOf(v);
-    if (limit_ > 0 && kept.size() + added.size() > static_cast<std::size_t>(limit_)) {
-        if (hi > lo) replaceSelection({}, true);
+    if (limit_ > 0 && kept + added.size() > static_cast<std::size_t>(limit_)) {
+        if (caret_ != anchor_) replaceSelection({}, true);
         return;
     }
     replaceSelection(added, true);
+}
+
+// The validator sees the text as it will be once the selection is typed over: with nothing
+// selected, the text itself, handed over as it is.
+char32_t InputField::validateTyped(char32_t c, std::size_t& keptSize) const {
+    const int lo = std::min(caret_, anchor_), hi = std::max(caret_, anchor_);
+    keptSize = text_.size() - static_cast<std::size_t>(hi - lo);
+    if (lo == hi) return validate(text_, lo, c, &utf8_);
+    return validate(text_.substr(0, lo) + text_.substr(hi), lo, c);
 }
 
 void InputField::processKey(Key key) {
@@ -173,9 +204,9 @@ void InputField::processKey(Key key) {
         case Key::Return:
             if (lineType_ == LineType::MultiLineNewline) {
                 if (readOnly_) return;
-                const std::u16string kept = text_.substr(0, lo) + text_.substr(hi);
-                const char32_t v = validate(kept, lo, '\n');
-                if (!v || (limit_ > 0 && kept.size() + 1 > static_cast<std::size_t>(limit_))) return;
+                std::size_t kept = 0;
+                const char32_t v = validateTyped('\n', kept);
+                if (!v || (limit_ > 0 && kept + 1 > static_cast<std::size_t>(limit_))) return;
                 replaceSelection(unitsOf(v), true);
                 return;
             }
@@ -183,10 +214,7 @@ void InputField::processKey(Key key) {
             deactivate();
             return;
         case Key::Escape:
-            if (text_ != original_) {
-                text_ = original_;
-                changed(true);
-            }
+            if (text_ != original_) setUnits(original_, true);
             deactivate();
             return;
         case Key::Backspace:
@@ -237,11 +265,14 @@ void InputField::handleEvent(EventKind kind, EventData& data) {
             deactivate();
             return;
         case EventKind::Click: activate(); return;
+        // The end of the frame's input: the label shows what was typed in it.
+        case EventKind::UpdateSelected:
+            if (labelBehind_) showText();
+            return;
         // A drag on a field is the field's (it would select text), not its list's.
         case EventKind::DragBegin:
         case EventKind::Drag:
-        case EventKind::DragEnd:
-        case EventKind::UpdateSelected: return;
+        case EventKind::DragEnd: return;
         default: Selectable::handleEvent(kind, data);
     }
 }
@@ -255,6 +286,7 @@ Component& InputField::cloneOnto(Node& target) const {
     auto& c = target.addComponent<InputField>();
     c.copySelectable(*this);
     c.text_ = text_;
+    c.utf8_ = utf8_;
     c.limit_ = limit_;
     c.contentType_ = contentType_;
     c.lineType_ = lineType_;

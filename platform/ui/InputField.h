@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Input.h"
 #include "platform/ui/Selectable.h"
@@ -25,6 +26,10 @@ class Text;
 // setText(); setTextWithoutNotify() changes it silently. Text set by code goes through the same
 // validator and limit (character by character, appended at the end) and loses line breaks on a
 // single-line field; setting the text it already holds changes nothing.
+//
+// Typing at the end of the text (and deleting back from it) costs the same at any length: the
+// text is kept in both forms, and the label shows the keys of a frame once, at the end of the
+// input phase (or when the edit ends). Other edits cost the length.
 class InputField : public Selectable {
 public:
     enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Password, Pin };
@@ -32,7 +37,7 @@ public:
     enum class KeyboardType { Default, NumberPad, DecimalPad, EmailAddress, PhonePad };
     using Validator = std::function<char32_t(const std::string& text, int position, char32_t c)>;
 
-    std::string text() const;
+    const std::string& text() const { return utf8_; }
     void setText(std::string_view text) { assign(text, true); }
     void setTextWithoutNotify(std::string_view text) { assign(text, false); }
     std::size_t length() const { return text_.size(); }
@@ -85,12 +90,16 @@ protected:
 
 private:
     void assign(std::string_view text, bool notify);
-    char32_t validate(const std::u16string& text, int position, char32_t c) const;
+    char32_t validate(std::u16string_view text, int position, char32_t c, const std::string* utf8 = nullptr) const;
+    char32_t validateTyped(char32_t c, std::size_t& keptSize) const;
     void replaceSelection(const std::u16string& with, bool notify);
+    void setUnits(std::u16string units, bool notify);
     void changed(bool notify);
     void showText();
 
     std::u16string text_;
+    std::string utf8_;          // text_ in UTF-8, kept in step with it
+    bool labelBehind_ = false;  // keys went in since the label was last written
     std::u16string original_;
     int limit_ = 0;
     ContentType contentType_ = ContentType::Standard;

@@ -29,6 +29,24 @@ Node* findNamed(Node& n, std::string_view name, std::string_view rest) {
     return nullptr;
 }
 
+// What a step holds across the frames it runs: the node may leave the scene meanwhile (the app
+// changed scene, a panel closed), and is then never read again; the step fails saying so.
+template <class T>
+class Held {
+public:
+    Held(T& object, const Node& node) : object_(&object), path_(node.path()) {}
+    T& operator*() const {
+        if (T* object = object_.get()) return *object;
+        throw UiDriverError("'" + path_ + "' left the scene");
+    }
+    T* operator->() const { return &**this; }
+    const std::string& path() const { return path_; }
+
+private:
+    Weak<T> object_;
+    std::string path_;
+};
+
 }  // namespace
 
 bool isVisible(const Node& node) {
@@ -86,10 +104,12 @@ void UiDriver::hover(Node& node) {
 }
 
 void UiDriver::type(Node& node, std::string_view text, bool submit) {
-    auto* field = node.getComponent<InputField>();
-    if (!field) throw UiDriverError("'" + node.path() + "' is not an input field");
+    auto* component = node.getComponent<InputField>();
+    if (!component) throw UiDriverError("'" + node.path() + "' is not an input field");
+    const Held<InputField> field(*component, node);
+    const Weak<Node> w(&node);
     tap(node);
-    if (!field->isFocused()) throw UiDriverError("The input field '" + node.path() + "' did not take the focus");
+    if (!field->isFocused()) throw UiDriverError("The input field '" + field.path() + "' did not take the focus");
     if (text.empty()) {
         // Typing nothing over a held text clears it, as deleting it would: the first press
         // takes what the focus selected; in a field that selects nothing on focus the rest
@@ -102,10 +122,10 @@ void UiDriver::type(Node& node, std::string_view text, bool submit) {
         input().typeText(text);
     }
     step_.frames(1);
+    static_cast<void>(*field);  // the keys went nowhere when it is gone
     if (submit) {
         input().tapKey(Key::Return);
     } else {
-        Weak<Node> w(&node);
         input().queueAction([w] {
             EventSystem& es = eventSystem();
             if (w.get() && es.selected() == w.get()) es.setSelected(nullptr);
@@ -118,9 +138,10 @@ void UiDriver::setToggle(Node& node, bool on) {
     auto* t = node.getComponent<Toggle>();
     if (!t) throw UiDriverError("'" + node.path() + "' is not a toggle");
     if (t->isOn() == on) return;
+    const Held<Toggle> toggle(*t, node);
     tap(node);
-    if (t->isOn() != on)
-        throw UiDriverError("The toggle '" + node.path() + "' did not turn " + (on ? "on" : "off"));
+    if (toggle->isOn() != on)
+        throw UiDriverError("The toggle '" + toggle.path() + "' did not turn " + (on ? "on" : "off"));
 }
 
 void UiDriver::pick(Node& node, std::string_view optionText) {
@@ -147,18 +168,18 @@ void UiDriver::pick(Node& node, int index) {
 }
 
 void UiDriver::pickIndex(Node& node, int index) {
-    auto* d = node.getComponent<Dropdown>();
+    const Held<Dropdown> d(*node.getComponent<Dropdown>(), node);
     if (!d->isExpanded()) tap(node);
-    if (!d->isExpanded()) throw UiDriverError("The dropdown '" + node.path() + "' did not open");
+    if (!d->isExpanded()) throw UiDriverError("The dropdown '" + d.path() + "' did not open");
     const auto items = d->items();
-    if (index >= static_cast<int>(items.size())) throw UiDriverError("The list of '" + node.path() + "' lacks the item");
+    if (index >= static_cast<int>(items.size())) throw UiDriverError("The list of '" + d.path() + "' lacks the item");
     Node& item = items[index]->node();
     if (auto* view = item.parent() ? item.parent()->getComponentInParent<ScrollView>() : nullptr;
         view && item.isDescendantOf(*d->list()))
         view->bringIntoView(item);
     tap(item);
     if (d->value() != index)
-        throw UiDriverError("Picking option " + std::to_string(index) + " of '" + node.path() + "' left the value at " +
+        throw UiDriverError("Picking option " + std::to_string(index) + " of '" + d.path() + "' left the value at " +
                             std::to_string(d->value()));
 }
 

@@ -22,7 +22,8 @@ public:
 // and the event system at the centre of the element, so a covered, hidden or inert element
 // fails the step instead of being pressed behind the user's back. Each action runs the frames
 // it needs (a tap is a press in one frame and a release in the next). A step that cannot be
-// done throws UiDriverError with the reason.
+// done throws UiDriverError with the reason; one whose element leaves the scene while its
+// frames run (the app changed scene meanwhile) fails with "'PATH' left the scene".
 class UiDriver {
 public:
     explicit UiDriver(FrameStepper& step) : step_(step) {}

@@ -27,6 +27,7 @@
 #include "net/QorApi.h"
 #include "platform/EngineLog.h"
 #include "platform/MainThread.h"
+#include "platform/PackagedFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +67,11 @@ void backupDatabase(const std::string& from, const std::string& to) {
         const std::string why = source ? sqlite3_errmsg(source) : "out of memory";
         close();
         throw std::runtime_error("cannot open the database for the copy: " + why);
+    }
+    // SQLite would make the file readable by everyone: it opens this private empty one instead.
+    if (!platform::writeFileReplacing(to, "")) {
+        close();
+        throw std::runtime_error("cannot create the database copy " + to);
     }
     if (sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const std::string why = target ? sqlite3_errmsg(target) : "out of memory";
@@ -240,7 +246,10 @@ void UnDestoryWrapper::packAndUpload(const std::string& archiveName, const Probl
         else
             FileTool::FileLog("no log today: the archive holds the database alone", VarnuEnum::LogLevel::Info);
         backupDatabase(QorSqliteTool::dbPath(), temp + "/" + kDatabaseName);
-        if (!ZipTool::Zip(temp + "/", archive, "", std::string())) throw std::runtime_error("cannot pack " + temp);
+        // The archive holds the copy: made private before libzip writes it, which keeps the mode
+        // of the file it replaces.
+        if (!platform::writeFileReplacing(archive, "") || !ZipTool::Zip(temp + "/", archive, "", std::string()))
+            throw std::runtime_error("cannot pack " + temp);
         const platform::Weak<UnDestoryWrapper> self(this);
         HttpUtil::uploadAttachmentDataAsync1(
             QorApi::uploadProblemAttachmentDataUrl, upload + "/", archiveName,

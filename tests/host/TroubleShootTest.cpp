@@ -7,6 +7,7 @@
 #include "FleetServerHostTest.h"
 #include "SeedDatabases.h"
 #include "data/ConstVar.h"
+#include "support/FileModes.h"
 #include "host/ZipTool.h"
 #include "widgets/TextEdit.h"
 
@@ -117,6 +118,8 @@ protected:
 };
 
 TEST_F(TroubleShootTest, SendsTheReportAndAnArchiveOfTodaysLogAndASoundDatabaseCopy) {
+    // The usual umask: the copies must ask for their own mode.
+    const test_support::ScopedUmask umask(022);
     host().TroubleShoot();
     step().frames(1);
     TextEdit* edit = editor();
@@ -165,7 +168,9 @@ TEST_F(TroubleShootTest, SendsTheReportAndAnArchiveOfTodaysLogAndASoundDatabaseC
     EXPECT_EQ(integrity(unpacked + "/vehicleinspection.sqlite"), "ok");
     EXPECT_EQ(seed_databases::column(unpacked + "/vehicleinspection.sqlite", "SELECT name FROM marker"),
               std::vector<std::string>{"local"});
-    EXPECT_TRUE(fs::exists(data() + "/upload/" + name));
+    // The copy of the database and its archive hold what the user did: theirs alone.
+    EXPECT_EQ(test_support::modeOf(data() + "/temp/vehicleinspection.sqlite"), "0600");
+    EXPECT_EQ(test_support::modeOf(data() + "/upload/" + name), "0600");
 }
 
 TEST_F(TroubleShootTest, StopsBeforeTheDescriptionWhenOfflineOrShortOfSpace) {

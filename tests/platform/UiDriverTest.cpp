@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiTestSupport.h"
+#include "platform/Component.h"
+#include "platform/Engine.h"
 #include "platform/Templates.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -133,4 +137,48 @@ TEST_F(UiDriverTest, AStepThatAUserCouldNotDoFails) {
     ui.get<InputField>("AccountInput").setInteractable(false);
     EXPECT_THROW(ui.type("AccountInput", "x"), UiDriverError);
     EXPECT_THROW(ui.type("LoginBtn", "x"), UiDriverError);
+}
+
+namespace {
+
+// Loads another scene in a frame to come, as the app's automatic sign-in does while a test
+// types into the sign-in form.
+struct SceneChange : Component {
+    int inFrames = 0;
+    void update() override {
+        if (inFrames > 0 && --inFrames == 0) loadScene("Blank");
+    }
+};
+
+}  // namespace
+
+TEST_F(UiDriverTest, AStepWhoseElementLeavesTheSceneMidwayFailsSayingSo) {
+    const struct {
+        const char* step;
+        int sceneGoesInFrame;  // of the step's frames: the tap's press is the first
+        std::function<void(UiDriver&)> play;
+        const char* gone;
+    } cases[] = {
+        {"type", 1, [](UiDriver& d) { d.type("AccountInput", "ann"); }, "'Form/AccountInput' left the scene"},
+        {"type, gone as the keys land", 3, [](UiDriver& d) { d.type("AccountInput", "ann", true); },
+         "'Form/AccountInput' left the scene"},
+        {"toggle", 1, [](UiDriver& d) { d.setToggle("Major", true); }, "'Form/Tabs/Major' left the scene"},
+        {"pick", 1, [](UiDriver& d) { d.pick("TypeDrop", "Maintenance"); }, "'Form/TypeDrop' left the scene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        if (!engine.findRoot("Form")) {
+            form = instantiate("Ui/Form");
+            step.frames(1);
+        }
+        createNode("Changer").addComponent<SceneChange>().inFrames = c.sceneGoesInFrame;
+        try {
+            c.play(ui);
+            ADD_FAILURE() << "the step went on";
+        } catch (const UiDriverError& e) {
+            EXPECT_STREQ(e.what(), c.gone);
+        }
+        EXPECT_EQ(engine.findRoot("Form"), nullptr);
+        EXPECT_EQ(activeSceneName(), "Blank");
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "AllocationCount.h"
 #include "UiTestSupport.h"
 #include "platform/Templates.h"
 #include "platform/ui/Dropdown.h"
@@ -242,6 +243,57 @@ TEST_F(UiInputFieldTest, TypingIsValidatedLimitedAndNotifiedPerCharacter) {
         EXPECT_EQ(take(), c.notified) << c.what;
         eventSystem().setSelected(nullptr);
         EXPECT_EQ(take(), (Strings{std::string("end:") + c.after})) << c.what << ": leaving the field ends the edit";
+    }
+}
+
+// The work of a key does not grow with the text: what typing allocates grows with what is
+// typed, never with its square (each key converting or copying the whole text did).
+TEST_F(UiInputFieldTest, AKeyCostsTheSameAtAnyLength) {
+    // A field of its own: the fixture's listeners copy the text on every change.
+    Node& longNode = box("Long", nullptr, {0, 100}, {400, 60});
+    Text& longLabel = element("Text", &longNode, {0, 0}, {400, 60}).addComponent<Text>();
+    longLabel.setRaycastTarget(false);
+    auto& longField = longNode.addComponent<InputField>();
+    longField.setTextComponent(&longLabel);
+    std::size_t changes = 0;
+    longField.onValueChanged().connect([&](const std::string&) { ++changes; });
+    const auto text = [](std::size_t characters) {
+        std::string out;
+        for (std::size_t i = 0; i < characters; ++i) out += i % 7 == 6 ? "\xC3\xA9" : "k";
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(InputField&)> set;
+    };
+    const Case cases[] = {
+        {"plain", [](InputField&) {}},
+        {"masked", [](InputField& f) { f.setContentType(InputField::ContentType::Password); }},
+        {"with a validator", [](InputField& f) { f.setValidator([](const std::string&, int, char32_t c) { return c; }); }},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t length : {20'000u, 300'000u}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(length) + " characters");
+            longField.setTextWithoutNotify("");
+            c.set(longField);
+            tapAt(step, {200, 130});
+            ASSERT_TRUE(longField.isFocused());
+            const std::string typed = text(length);
+            changes = 0;
+            const std::size_t before = testing_support::allocatedBytes();
+            input().typeText(typed);
+            for (int i = 0; i < 100; ++i) input().tapKey(Key::Backspace);
+            step.frames(1);
+            const std::size_t used = testing_support::allocatedBytes() - before;
+            ASSERT_EQ(changes, length + 100) << "every key was one edit";
+            // Some copies of the text and their growth; a copy per key is gigabytes.
+            ASSERT_LT(used, 100 * length) << used << " bytes";
+            ASSERT_EQ(longField.text(), text(length - 100));
+            EXPECT_EQ(longLabel.text(), c.what == std::string("masked") ? std::string(length - 100, '*') : text(length - 100));
+            eventSystem().setSelected(nullptr);
+            longField.setContentType(InputField::ContentType::Standard);
+            longField.setValidator({});
+        }
     }
 }
 

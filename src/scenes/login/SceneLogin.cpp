@@ -344,7 +344,10 @@ void SceneLogin::networkReply(const std::string& reply, const std::string& accou
         startsync();
         return;
     }
-    const std::string code = result && result->is_string() ? std::string(result->as_string()) : std::string();
+    // Only a refusal the app knows withdraws the offline allowance; any other answer is a
+    // fault of the reply, and the driver may still sign in offline as before.
+    const std::string code =
+        success && success->is_bool() && result && result->is_string() ? std::string(result->as_string()) : std::string();
     // A password changed on this phone that has not gone up yet: the server still knows the old
     // one, the phone's row holds the new one, and the first synchronisation takes it up.
     if (code == "2" && passwordWaitsForUpload(account, password)) {
@@ -352,11 +355,18 @@ void SceneLogin::networkReply(const std::string& reply, const std::string& accou
         LocalLogin();
         return;
     }
+    std::string_view refusal;
+    if (code == "0") refusal = LoginTexts::AccountInvalid;
+    else if (code == "1") refusal = LoginTexts::AccountLocked;
+    else if (code == "2") refusal = LoginTexts::PasswordWrong;
+    if (refusal.empty()) {
+        FileTool::FileLog("Login: the reply is neither a sign-in nor a known refusal", LogLevel::Error);
+        alert(text(LoginTexts::LoginHttpError));
+        return;
+    }
     const std::optional<std::string> stored = Account();
     if (stored && !stored->empty() && lower(*stored) == lower(account)) setLastLoginTime("");
-    if (code == "0") alert(text(LoginTexts::AccountInvalid));
-    else if (code == "1") alert(text(LoginTexts::AccountLocked));
-    else if (code == "2") alert(text(LoginTexts::PasswordWrong));
+    alert(text(refusal));
 }
 
 void SceneLogin::LocalLogin() {

@@ -8,6 +8,7 @@
 #include "data/FileTool.h"
 #include "data/ModelCopy.h"
 #include "data/StringUtil.h"
+#include "data/TypedNumber.h"
 #include "data/ValueText.h"
 #include "operations/QorSqliteTool+Queries.h"
 #include "scenes/report_editor/InspectionItem.h"
@@ -22,16 +23,9 @@ namespace {
 std::string textOf(const platform::ui::InputField* input) { return input ? input->text() : std::string(); }
 
 
-// A decimal field: an empty one is 0, one that holds no finite number is none.
+// A decimal field: an empty one is 0, one that holds no number is none.
 std::optional<double> decimalOf(const platform::ui::InputField* input) {
-    const std::string text(StringUtil::Trimmed(textOf(input)));
-    if (text.empty()) return 0.0;
-    try {
-        const double value = ValueText::parseDouble(text);
-        if (std::isfinite(value)) return value;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
+    return ParseTypedNumber(textOf(input));
 }
 
 // The trailer row behind a trailer dropdown's entry; none for the empty entry.

@@ -3,6 +3,7 @@
 #include <any>
 #include <utility>
 
+#include "data/TypedNumber.h"
 #include "platform/Templates.h"
 #include "scenes/trip/TripCompletionRules.h"
 
@@ -24,7 +25,7 @@ void CheckInVehicleItem::bindHandlers() {
         return [self, odometer](const std::string& text) {
             CheckInVehicleItem* row = self.get();
             if (!row || !row->_device) return;
-            const std::optional<double> value = TripCompletionRules::inputNumber(text);
+            const std::optional<double> value = ParseTypedNumber(text);
             if (!value) return;
             (odometer ? row->_device->odometer : row->_device->hour) = *value;
         };
@@ -47,8 +48,8 @@ void CheckInVehicleItem::BindData(tmpvehiclesum* device, VeskCallBack::CallBackB
 }
 
 std::string CheckInVehicleItem::InvalidField() const {
-    if (odometerFixInput && !TripCompletionRules::inputNumber(odometerFixInput->text())) return "odometer";
-    if (hourFixInput && !TripCompletionRules::inputNumber(hourFixInput->text())) return "hour";
+    if (odometerFixInput && !ParseTypedNumber(odometerFixInput->text())) return "odometer";
+    if (hourFixInput && !ParseTypedNumber(hourFixInput->text())) return "hour";
     return "";
 }
 

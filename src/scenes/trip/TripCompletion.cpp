@@ -7,6 +7,7 @@
 #include "data/AppTool.h"
 #include "data/FileTool.h"
 #include "data/QorVar.h"
+#include "data/TypedNumber.h"
 #include "host/ActionRun.h"
 #include "host/UiTool.h"
 #include "host/UnDestoryWrapper.h"
@@ -221,8 +222,8 @@ void TripCompletion::onFixSave1() {
     FixDialog* dialog = FixDialogPanel;
     if (!dialog) return;
     _selectVehicles_OtherInfo.clear();
-    const auto newOdometer = TripCompletionRules::inputNumber(dialog->odometerFixInput ? dialog->odometerFixInput->text() : "");
-    const auto newHour = TripCompletionRules::inputNumber(dialog->hourFixInput ? dialog->hourFixInput->text() : "");
+    const auto newOdometer = ParseTypedNumber(dialog->odometerFixInput ? dialog->odometerFixInput->text() : "");
+    const auto newHour = ParseTypedNumber(dialog->hourFixInput ? dialog->hourFixInput->text() : "");
     if (!newOdometer || !newHour) {
         host_->Scene().alertError(CheckOutRules::format(TripTexts::EnterNumber, newOdometer ? "hour" : "odometer"));
         return;

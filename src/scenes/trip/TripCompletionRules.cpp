@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "data/DateTime.h"
 #include "data/StringUtil.h"
@@ -15,15 +14,6 @@ namespace TripCompletionRules {
 std::string idText(std::optional<int> id) { return id ? std::to_string(*id) : std::string(); }
 
 std::string twoDecimals(std::optional<double> value) { return StringUtil::GetDoubleStr(value, 2); }
-
-std::optional<double> inputNumber(const std::string& text) {
-    const std::string trimmed(StringUtil::Trimmed(text));
-    if (trimmed.empty()) return 0.0;
-    char* end = nullptr;
-    const double value = std::strtod(trimmed.c_str(), &end);
-    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
 
 std::optional<vehicle> readingFromReply(const std::string& reply, const std::string& requestId,
                                         const std::string& account) {

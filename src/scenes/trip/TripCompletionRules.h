@@ -25,9 +25,6 @@ std::optional<vehicle> readingFromReply(const std::string& reply, const std::str
 // The jump test: a configured limit, a baseline, and |now - old| strictly greater than the limit.
 bool exceedsLimit(std::optional<double> limit, std::optional<double> old, double now);
 
-// An input's number: 0 for an empty text, none for a text that is not a number.
-std::optional<double> inputNumber(const std::string& text);
-
 // A value in two-decimal form ("0.00" for none).
 std::string twoDecimals(std::optional<double> value);
 

@@ -153,6 +153,22 @@ TEST_F(SceneLoginTest, TheServersRefusalsToastAndWithdrawOnlyTheStoredAccountsAl
     EXPECT_EQ(sqlValue("select count(*) from t_user where faccount = 'driver1' and fpassword <> ''"), "1");
 }
 
+TEST_F(SceneLoginTest, AReplyThatIsNoKnownRefusalIsALoginErrorAndKeepsTheAllowance) {
+    signedInBefore();
+    for (const char* reply : {R"({"success":false,"result":"9"})", R"({"success":false,"result":2})",
+                              R"({"success":false,"result":null})", R"({"success":false})",
+                              R"({"success":"false","result":"2"})", R"({"result":"0"})"}) {
+        const std::string before = "2024-03-19 08:00:00";
+        setPref(ConstVar::KeyLastLoginTime, before);
+        waitForNoToast();
+        server().faults().script("applogin", fleet::Fault::body(reply));
+        typeAndLogin("driver1", kDemoPassword);
+        EXPECT_TRUE(toastShows(text(LoginTexts::LoginHttpError))) << reply;
+        EXPECT_FALSE(endsOnMenu()) << reply;
+        EXPECT_EQ(pref(ConstVar::KeyLastLoginTime), before) << reply;
+    }
+}
+
 TEST_F(SceneLoginTest, EmptyFieldsGiveThePlainStatusLineAndSendNothing) {
     ASSERT_TRUE(openScene("SceneLogin"));
     ui().tap("LoginBtn");

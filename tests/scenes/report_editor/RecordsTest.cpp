@@ -330,10 +330,12 @@ TEST_F(RecordsTest, DecimalFieldsReadEmptyAsZeroAndNameTheFirstFieldThatHoldsNoN
         const char* bad;  // "" when it reads
     };
     using S = SceneEditInspectionReport;
-    // The fields take digits, one point and a leading sign only, so what can be in them and
-    // is still no number is a sign or a point alone.
+    // The fields keep what is typed; a comma is the decimal point.
     const std::vector<Case> cases = {
         {&S::OdometerInput, "", ""},           {&S::OdometerInput, "412345.60", ""},
+        {&S::OdometerInput, "412345,6", ""},   {&S::OdometerInput, " 412345,60 ", ""},
+        {&S::OdometerInput, "1e309", "Odometer"}, {&S::OdometerInput, "abc", "Odometer"},
+        {&S::HourInput, "1e3", "Engine hours"}, {&S::HourInput, "12,5.1", "Engine hours"},
         {&S::OdometerInput, "-", "Odometer"},   {&S::HourInput, ".", "Engine hours"},
         {&S::HText, "-.", "Height"},            {&S::WText, "-", "Width"},
         {&S::H1Text, ".", "Trailer 1 height"},  {&S::W1Text, "-", "Trailer 1 width"},

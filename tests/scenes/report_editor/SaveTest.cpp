@@ -1,6 +1,7 @@
 // Save draft and Complete of a new report: the readings question, the location, number,
 // template and photo rules, the completeness rules, the report save and what follows it (the
 // delayed Back of a draft, the synchronisation with its result line and the PDF question).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,7 +87,8 @@ TEST_F(SaveTest, ADraftStoresTheReportItsRowsAndNotesWithoutSyncAndGoesBackTwoSe
     // The pending changes are gone with the save; the editor stays for the delayed Back.
     EXPECT_TRUE(e->_tempInsepectionNotes.empty());
     EXPECT_FALSE(e->_truckTemplate.has_value());
-    runFor(std::chrono::milliseconds(200));
+    // The Back waits 2 s of the test clock: at 1.5 s it has not come.
+    step().seconds(1.5);
     EXPECT_EQ(activeScene(), "SceneEditReport");
     ASSERT_TRUE(waitForScene("SceneIndex"));
     EXPECT_EQ(model().posts("postsynchrodata").size(), uploads) << "a draft does not synchronise";
@@ -109,7 +111,7 @@ TEST_F(SaveTest, TheSmallerReadingQuestionIsStrictWhileTheChangeFlagsAllowAHundr
         const char* unitAfter;  // the unit's stored odometer after the save
     };
     for (const Case& c : {Case{"999.995", true, "1000.0"}, Case{"", true, "0.0"}, Case{"1000.005", false, "1000.0"},
-                          Case{"1000.02", false, "1000.02"}}) {
+                          Case{"1000.02", false, "1000.02"}, Case{"1000,02", false, "1000.02"}}) {
         SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
         ASSERT_NO_FATAL_FAILURE(exec("update vehicle set odometer = 1000 where vehicleid = 101"));
         if (!e) {
@@ -123,8 +125,9 @@ TEST_F(SaveTest, TheSmallerReadingQuestionIsStrictWhileTheChangeFlagsAllowAHundr
         }
         ASSERT_TRUE(toastShows(S::kReportSavedText));
         EXPECT_EQ(sqlValue("select odometer from vehicle where vehicleid = 101"), c.unitAfter);
-        EXPECT_EQ(sqlValue("select odometer from inspection_report where inspectionid = '" + newestReport() + "'"),
-                  *c.typed ? std::string(c.typed) : "0.0");
+        std::string stored = *c.typed ? std::string(c.typed) : "0.0";
+        std::replace(stored.begin(), stored.end(), ',', '.');  // a comma is the decimal point
+        EXPECT_EQ(sqlValue("select odometer from inspection_report where inspectionid = '" + newestReport() + "'"), stored);
         ASSERT_TRUE(waitForScene("SceneIndex"));
         e = nullptr;
     }
@@ -211,6 +214,10 @@ TEST_F(SaveTest, BadInputStopsTheSaveWithItsToastAndLosesNothing) {
     const std::vector<Case> cases = {
         {"a sign alone as odometer", [this] { type(e->OdometerInput, "-"); }, false,
          "Please enter a number for Odometer."},
+        {"an odometer beyond any number", [this] { type(e->OdometerInput, "1e309"); }, false,
+         "Please enter a number for Odometer."},
+        {"letters as engine hours", [this] { type(e->HourInput, "abc"); }, false,
+         "Please enter a number for Engine hours."},
         {"a point alone as trailer 2's width", [this] { type(e->W2Text, "."); }, false,
          "Please enter a number for Trailer 2 width."},
         {"a unit without templates", [this] { e->TemplateDrop->clearOptions(); }, false, S::kNoTemplateText},
@@ -247,7 +254,8 @@ TEST_F(SaveTest, ASaveFailureKeepsTheEditorAndEveryPendingChange) {
     ASSERT_TRUE(toastShows(S::kSaveFailureText));
     ASSERT_TRUE(waitForIdle());
     expectNothingLost(before);
-    runFor(std::chrono::milliseconds(2500));
+    // Longer than a save's delayed Back: none comes.
+    step().seconds(2.5);
     EXPECT_EQ(activeScene(), "SceneEditReport");
 }
 

@@ -309,11 +309,26 @@ TEST_F(TripScreen, CompletingTheTripFromHereEmptiesTheUnitsAndNothingActsOnTheOl
     waitForIdle();
     step().frames(40);
     ASSERT_TRUE(ui().visible("FixDialog"));
+    // What is no number is refused; the unit stays in use.
+    const std::string odometer = ui().text("FixDialog/Panel/odometerFixInput");
+    for (const char* typed : {"1e309", "abc"}) {
+        SCOPED_TRACE(typed);
+        ui().type("FixDialog/Panel/odometerFixInput", typed);
+        waitForNoToast();
+        ui().tap("FixDialogSave");
+        EXPECT_TRUE(toastShows("Please enter a number for odometer."));
+        EXPECT_EQ(sqlValue("select status from vehicle where vehicleid = 102"), "1");
+    }
+    // The reading as the prefill had it, typed with a decimal comma.
+    std::string withComma = odometer;
+    withComma[withComma.find('.')] = ',';
+    ui().type("FixDialog/Panel/odometerFixInput", withComma);
     ui().tap("FixDialogSave");
     EXPECT_TRUE(toastShows(str(TripTexts::SyncUnreachable)));
     waitForIdle();
     EXPECT_EQ(sqlValue("select status || ',' || ifnull(driver, '') || ',' || edit_by from vehicle where vehicleid = 102"),
               "3,,driver1");
+    EXPECT_DOUBLE_EQ(std::stod(sqlValue("select odometer from vehicle where vehicleid = 102")), std::stod(odometer));
     EXPECT_EQ(ui().text("UserStatus"), "No unit in use");
     EXPECT_EQ(trip()->m_vehicleid, std::nullopt);
     waitForNoToast();

@@ -73,13 +73,17 @@ TEST_F(TripCompletionScreens, SeveralUnitsOfflineTickOneAndTheAttachedTrailerGoe
     ui().tap(t101 + "/Head/ToggleSelect");
     auto* odometer = ui().find(t101 + "/Inputs/OdometerBox/odometerFixInput").getComponent<platform::ui::InputField>();
     ASSERT_NE(odometer, nullptr);
-    odometer->setText("-");
-    ASSERT_EQ(odometer->text(), "-");
-    waitForNoToast();
-    ui().tap("CheckInVehicleSave");
-    EXPECT_TRUE(toastShows("Please enter a number for T-101 odometer."));
-    EXPECT_EQ(unitRow(101), "1,driver1");
-    odometer->setText("412400");
+    for (const char* typed : {"-", "1e309", "abc", "1,234.5"}) {
+        SCOPED_TRACE(typed);
+        ui().type(t101 + "/Inputs/OdometerBox/odometerFixInput", typed);
+        ASSERT_EQ(odometer->text(), typed);
+        waitForNoToast();
+        ui().tap("CheckInVehicleSave");
+        EXPECT_TRUE(toastShows("Please enter a number for T-101 odometer."));
+        EXPECT_EQ(unitRow(101), "1,driver1");
+    }
+    // A comma is the decimal point.
+    ui().type(t101 + "/Inputs/OdometerBox/odometerFixInput", "412400,5");
 
     ui().tap("CheckInVehicleSave");
     waitForIdle();
@@ -92,7 +96,7 @@ TEST_F(TripCompletionScreens, SeveralUnitsOfflineTickOneAndTheAttachedTrailerGoe
     EXPECT_EQ(unitRow(101), "3,");
     EXPECT_EQ(unitRow(201), "3,") << "the trailer went with its unit";
     EXPECT_EQ(unitRow(104), "1,driver1") << "the unit not ticked stays in use";
-    EXPECT_EQ(sqlValue("select odometer from vehicle where vehicleid = 101"), "412400.0");
+    EXPECT_EQ(sqlValue("select odometer from vehicle where vehicleid = 101"), "412400.5");
     EXPECT_TRUE(ui().visible("CompleteBtn")) << "ST-201 is still in use";
 }
 

@@ -171,11 +171,6 @@ TEST(TripCompletionRules, JumpTestIsStrictAndNeedsALimit) {
     EXPECT_TRUE(TripCompletionRules::exceedsLimit(500, 1000, 499)) << "either direction";
     EXPECT_FALSE(TripCompletionRules::exceedsLimit(std::nullopt, 0, 1e9));
 
-    // An empty input is 0: against a positive baseline it is smaller.
-    EXPECT_EQ(TripCompletionRules::inputNumber(""), 0.0);
-    EXPECT_EQ(TripCompletionRules::inputNumber(" 12.5 "), 12.5);
-    EXPECT_EQ(TripCompletionRules::inputNumber("12,5"), std::nullopt);
-    EXPECT_EQ(TripCompletionRules::inputNumber("abc"), std::nullopt);
     EXPECT_EQ(TripCompletionRules::twoDecimals(3.14159), "3.14");
     EXPECT_EQ(TripCompletionRules::twoDecimals(std::nullopt), "0.00");
 
