@@ -36,8 +36,13 @@
 namespace QorSqliteTool {
 
 // ---- Reports (QorSqliteTool+ReportQueries.cpp) ----------------------------------------------
-// Time filter codes (decimal text) on a report's edit_dt: "0" today, "1" the last 7 days, "2"
-// the last month (the trailer list: 28 days), "4" the last 14 days; anything else none.
+// Time filter codes (decimal text) on a report's edit_dt; anything else is no filter.
+namespace TimeFilter {
+inline constexpr int kToday = 0;
+inline constexpr int kLastSevenDays = 1;
+inline constexpr int kLastMonth = 2;  // the trailer list: the last 28 days
+inline constexpr int kLastFourteenDays = 4;
+}  // namespace TimeFilter
 
 // The unit's newest live completed report; account is not used.
 std::optional<inspection_report> getLastReportInfo(const std::string& vehicleid, const std::string& account);

@@ -49,12 +49,12 @@ std::string timeCondition(const std::string& column, const std::string& code, bo
     if (!number) return "";
     std::string condition;
     switch (*number) {
-        case 0: condition = "date(" + column + ") = date(@now)"; break;
-        case 1: condition = "date(" + column + ") >= date(@now, '-7 day')"; break;
-        case 2:
+        case TimeFilter::kToday: condition = "date(" + column + ") = date(@now)"; break;
+        case TimeFilter::kLastSevenDays: condition = "date(" + column + ") >= date(@now, '-7 day')"; break;
+        case TimeFilter::kLastMonth:
             condition = "date(" + column + ") >= date(@now, " + (trailerList ? "'-28 day'" : "'-1 months'") + ")";
             break;
-        case 4: condition = "date(" + column + ") >= date(@now, '-14 day')"; break;
+        case TimeFilter::kLastFourteenDays: condition = "date(" + column + ") >= date(@now, '-14 day')"; break;
         default: return "";
     }
     parameters.emplace_back("@now", nowText());

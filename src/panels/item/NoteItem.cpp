@@ -3,7 +3,7 @@
 #include "host/UserText.h"
 #include "platform/MainThread.h"
 #include "platform/Templates.h"
-#include "scenes/login/HistoryNoteItem.h"
+#include "scenes/report_list/HistoryNoteItem.h"
 
 using platform::Node;
 

@@ -11,7 +11,7 @@
 #include "host/UiTool.h"
 #include "net/QorApi.h"
 #include "operations/QorSqliteTool+Queries.h"
-#include "scenes/login/ReportViewMarks.h"
+#include "scenes/report_view/ReportViewMarks.h"
 #include "scenes/report_editor/InspectionItem.h"
 #include "scenes/report_editor/SceneEditInspectionReport.h"
 #include "widgets/VeskDropDown.h"

@@ -10,7 +10,7 @@
 #include "data/StringUtil.h"
 #include "net/QorApi.h"
 #include "platform/EngineLog.h"
-#include "scenes/login/ReportViewMarks.h"
+#include "scenes/report_view/ReportViewMarks.h"
 #include "scenes/report_editor/InspectionItem.h"
 #include "scenes/report_editor/SceneEditInspectionReport.h"
 #include "widgets/VeskDropDown.h"

@@ -9,9 +9,9 @@
 #include "data/ConstVar.h"
 #include "fleet-server/FaultScript.h"
 #include "fleet-server/FleetTables.h"
-#include "scenes/login/HistoryNoteItem.h"
-#include "scenes/login/HistoryNotesControl.h"
-#include "scenes/login/SceneInspectionReport.h"
+#include "scenes/report_list/HistoryNoteItem.h"
+#include "scenes/report_list/HistoryNotesControl.h"
+#include "scenes/report_list/SceneInspectionReport.h"
 
 TEST(HistoryNotePhotos, OnlyBareFileNamesAreUsed) {
     struct Case {

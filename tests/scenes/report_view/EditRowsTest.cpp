@@ -6,9 +6,9 @@
 
 #include "platform/Templates.h"
 #include "scenes/AppSceneFixture.h"
-#include "scenes/login/EditTractorItem.h"
-#include "scenes/login/EditTrailerItem.h"
-#include "scenes/login/NewTractorItem.h"
+#include "scenes/report_view/EditTractorItem.h"
+#include "scenes/report_view/EditTrailerItem.h"
+#include "scenes/report_view/NewTractorItem.h"
 
 namespace {
 

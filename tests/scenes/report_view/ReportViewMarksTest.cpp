@@ -3,7 +3,7 @@
 // rule and the defect marks.
 #include <gtest/gtest.h>
 
-#include "scenes/login/ReportViewMarks.h"
+#include "scenes/report_view/ReportViewMarks.h"
 
 using namespace ReportViewMarks;
 

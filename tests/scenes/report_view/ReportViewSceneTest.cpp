@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "scenes/AppSceneFixture.h"
-#include "scenes/login/RepaireItem.h"
-#include "scenes/login/SceneMyReport.h"
-#include "scenes/login/TractorItem.h"
-#include "scenes/login/TrailerItem.h"
+#include "scenes/report_view/RepaireItem.h"
+#include "scenes/report_view/SceneMyReport.h"
+#include "scenes/report_view/TractorItem.h"
+#include "scenes/report_view/TrailerItem.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/ui/Graphic.h"
-#include "scenes/login/DrawingPad.h"
-#include "scenes/login/SettingsComponents.h"
+#include "scenes/settings/DrawingPad.h"
+#include "scenes/settings/SettingsComponents.h"
 #include "widgets/WidgetTestSupport.h"
 
 namespace {

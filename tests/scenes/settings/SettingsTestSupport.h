@@ -20,9 +20,9 @@
 #include "platform/Templates.h"
 #include "scenes/AppSceneFixture.h"
 #include "sync/ExclusiveRun.h"
-#include "scenes/login/PasswordSettingControl.h"
-#include "scenes/login/SignaturePad.h"
-#include "scenes/login/UserSettingControl.h"
+#include "scenes/settings/PasswordSettingControl.h"
+#include "scenes/settings/SignaturePad.h"
+#include "scenes/settings/UserSettingControl.h"
 #include "widgets/PhotoPanelFields.h"
 
 class SettingsProbe : public SceneBase {};
