@@ -215,7 +215,7 @@ TEST_F(QorSqliteToolTest, AKeptConnectionServesEveryCallOfItsThreadWhileInUse) {
         const auto use = kept.use();
         ASSERT_TRUE(QorSqliteTool::updateDataToSqliteDB("create temp table kept_marker (x INTEGER)", "test"));
         EXPECT_TRUE(seesTemp()) << "the next call is on the same connection";
-        EXPECT_EQ(QorSqliteTool::getCountTable("temp.kept_marker"), 1);
+        EXPECT_EQ(QorSqliteTool::getCountTable("kept_marker"), 1);
         std::thread other([&] { EXPECT_FALSE(seesTemp()) << "another thread opens its own"; });
         other.join();
     }

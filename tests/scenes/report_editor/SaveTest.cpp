@@ -248,7 +248,8 @@ TEST_F(SaveTest, BadInputStopsTheSaveWithItsToastAndLosesNothing) {
 TEST_F(SaveTest, ASaveFailureKeepsTheEditorAndEveryPendingChange) {
     oneCheckedItem();
     somethingPending();
-    e->m_id = "4711";  // names no stored report: the report save refuses it
+    // The database refuses the report's row: the save fails as a whole.
+    exec("create trigger refuse_reports before insert on inspection_report begin select raise(abort, 'refused'); end");
     const int before = reports();
     e->onSaveDraft();
     ASSERT_TRUE(toastShows(S::kSaveFailureText));

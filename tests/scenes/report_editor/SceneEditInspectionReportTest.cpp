@@ -7,6 +7,7 @@
 #include "data/inspectionreportEx2.h"
 #include "platform/ui/Graphic.h"
 #include "scenes/report_editor/EditorFixture.h"
+#include "scenes/report_editor/InspectionItem.h"
 
 namespace {
 
