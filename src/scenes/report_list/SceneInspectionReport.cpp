@@ -460,8 +460,8 @@ void SceneInspectionReport::_confimReportRepair(const inspectionreportEx2& repor
         if (!scene) return;
         int code = -1;
         if (const auto* number = std::any_cast<int>(&result)) code = *number;
-        // The upload pass answers 0 also when the server did not take the rows; then they are
-        // still marked, and the user is told the synchronisation failed.
+        // Sent when the upload answered 0 and no link of these reports is still marked (one
+        // marked since, or a refusal, leaves it for the next synchronisation).
         const bool sent = code == 0 && QorSqliteTool::countRepairLinksToUpload(defective) == 0;
         scene->alert(sent ? kConfirmSuccessText : kConfirmSyncFailedText);
         std::optional<int> key;
