@@ -25,7 +25,9 @@ protected:
         fs::remove_all(folder_);
         server_.clock().set("2024-03-20 10:20:30");
         fleet::seedDemoFleet(server_.model());
-        fleet::generateLargeDataSet(server_.model(), {100000, 20, 11});
+        // Large enough that the merge is still writing when the kill comes, small enough that the
+        // next run's merge ends within a scenario step's real-time bound in the sanitizer build.
+        fleet::generateLargeDataSet(server_.model(), {30000, 20, 11});
         server_.model().setDownloadTables({"vehicle", "inspection_report", "inspection_object"});
         // The waiting row stays waiting: the server lists no table for upload (a refused upload
         // would end the run before its download).
