@@ -23,6 +23,7 @@
 #include <string>
 
 #include "AppComponents.h"
+#include "BenchGoals.h"
 #include "data/AppTool.h"
 #include "data/FileTool.h"
 #include "data/QorSqliteTool.h"
@@ -209,7 +210,9 @@ void idleFrame(benchmark::State& state) {
 }
 
 // The share of frames drawn of the built editor on a canvas: standing still, or with its
-// tables moving a little every frame as a scroll moves its content.
+// tables moving a little every frame as a scroll moves its content. The figure is a share, not
+// a time, so the 60-item editor does: every frame of a build on a canvas is drawn off screen,
+// which for the 300 items took minutes.
 void drawnShare(benchmark::State& state) {
     App* a = app();
     const bool scrolling = state.range(0) == 1;
@@ -219,8 +222,11 @@ void drawnShare(benchmark::State& state) {
         return;
     }
     renderer->attach(*a->engine, false);
-    SceneEditInspectionReport* editor = builtEditor(state, 102, true);
-    if (!editor) return;
+    SceneEditInspectionReport* editor = builtEditor(state, 101, true);
+    if (!editor) {
+        renderer->detach();
+        return;
+    }
     platform::Node* table = editor->TractorTable;
     const platform::render::Renderer::DrawStats before = renderer->drawStats();
     int frame = 0;
@@ -229,13 +235,20 @@ void drawnShare(benchmark::State& state) {
         a->engine->runFrame();
     }
     const platform::render::Renderer::DrawStats after = renderer->drawStats();
-    const long frames = after.frames - before.frames;
-    state.counters["frames"] = static_cast<double>(frames);
-    state.counters["drawn_share"] = frames > 0 ? static_cast<double>(after.drawn - before.drawn) / frames : 0;
-    state.SetLabel(scrolling ? "goal: every frame drawn (drawn_share 1)" : "goal: no frame drawn (drawn_share 0)");
     renderer->detach();
     editor->node().destroyNow();
     a->engine->runFrame();
+    const long frames = after.frames - before.frames;
+    if (frames <= 0) {
+        state.SkipWithError("the renderer went through no frame");
+        return;
+    }
+    const double share = static_cast<double>(after.drawn - before.drawn) / frames;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["drawn_share"] = share;
+    state.SetLabel(scrolling ? "goal: every frame drawn (drawn_share 1)" : "goal: no frame drawn (drawn_share 0)");
+    if (scrolling) bench::reportGoal("share of frames drawn, editor scrolling every frame", share, 1, false);
+    else bench::reportGoal("share of frames drawn, editor standing still", share, 0);
 }
 
 // Repetitions, whose mean is compared, steady the ratio on a busy machine.

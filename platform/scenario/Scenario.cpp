@@ -139,6 +139,7 @@ const std::map<std::string, VerbRule>& verbs() {
         {"expect-server-posts", {2, 2, "expect-server-posts ENDPOINT N"}},
         {"expect-spinner", {1, 1, "expect-spinner N"}},
         {"drag", {3, 3, "drag NODE DX DY"}},
+        {"scroll-to", {1, 1, "scroll-to NODE"}},
         {"pass-time", {1, 1, "pass-time T"}},
         {"camera-image", {1, 1, "camera-image FILE"}},
         {"gallery-image", {1, 1, "gallery-image FILE"}},
@@ -468,6 +469,8 @@ void Runner::runStep(const Step& s) {
         if (count != wholeNumber(s, a[0])) throw StepFailure{"the spinner at " + a[0], "at " + std::to_string(count)};
     } else if (s.verb == "drag") {
         ui.drag(node(a[0]), {distance(s, a[1]), distance(s, a[2])});
+    } else if (s.verb == "scroll-to") {
+        ui.scrollTo(node(a[0]));
     } else if (s.verb == "hover") {
         ui.hover(node(a[0]));
     } else if (s.verb == "open-scene") {

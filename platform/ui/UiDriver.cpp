@@ -2,6 +2,10 @@
 // events as a user's, failing the step when a user could not do it.
 #include "platform/ui/UiDriver.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/Engine.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/EventSystem.h"
@@ -198,6 +202,74 @@ void UiDriver::dragAt(Vec2 from, Vec2 by, int steps) {
 void UiDriver::drag(Node& node, Vec2 by, int steps) {
     if (!isVisible(node)) throw UiDriverError("Cannot drag '" + node.path() + "': it is not visible");
     dragAt(node.rectTransform().screenRect().center(), by, steps);
+}
+
+void UiDriver::scrollTo(Node& node) {
+    if (!isVisible(node)) throw UiDriverError("Cannot scroll to '" + node.path() + "': it is not visible");
+    const Held<Node> target(node, node);
+    std::vector<Held<ScrollView>> views;
+    for (Node* up = node.parent(); up; up = up->parent())
+        if (auto* v = up->getComponent<ScrollView>(); v && v->activeAndEnabled()) views.emplace_back(*v, *up);
+    if (views.empty()) throw UiDriverError("Cannot scroll to '" + node.path() + "': it lies in no list");
+    const float threshold = eventSystem().dragThreshold() + 1;
+    // The innermost list first, then those around it.
+    for (const Held<ScrollView>& view : views) {
+        for (int drags = 0;; ++drags) {
+            const Rect viewRect = view->viewNode().rectTransform().screenRect();
+            const Rect r = target->rectTransform().screenRect();
+            if (r.width > viewRect.width + 0.5f || r.height > viewRect.height + 0.5f)
+                throw UiDriverError("Cannot scroll to '" + target.path() + "': it is larger than the view of '" +
+                                    view.path() + "'");
+            // How far the content has to move (content follows the finger) to bring each edge in.
+            Vec2 need{};
+            if (r.y < viewRect.y - 0.5f) need.y = viewRect.y - r.y;
+            else if (r.yMax() > viewRect.yMax() + 0.5f) need.y = viewRect.yMax() - r.yMax();
+            if (r.x < viewRect.x - 0.5f) need.x = viewRect.x - r.x;
+            else if (r.xMax() > viewRect.xMax() + 0.5f) need.x = viewRect.xMax() - r.xMax();
+            if (need == Vec2{}) break;
+            if (drags == 50) throw UiDriverError("Cannot scroll to '" + target.path() + "': fifty drags did not do it");
+            // One drag within the view: the finger goes down on the list on the side it moves
+            // away from, first past the drag threshold (the list takes the drag from there),
+            // then on by what is needed or as far as the view allows.
+            Vec2 from{}, dir{}, move{};
+            Node* hit = nullptr;
+            for (const float start : {0.1f, 0.25f, 0.4f, 0.5f}) {
+                from = viewRect.center();
+                for (int axis = 0; axis < 2; ++axis) {
+                    const float want = at(need, axis);
+                    if (want == 0) continue;
+                    const float sign = want > 0 ? 1.f : -1.f;
+                    const float extent = at(viewRect.size(), axis);
+                    at(from, axis) -= sign * extent * (0.5f - start);
+                    at(dir, axis) = sign;
+                    at(move, axis) = sign * std::min(std::fabs(want), std::max((0.9f - start) * extent - threshold, 1.f));
+                }
+                hit = UiSystem::of(view->node().engine()).raycast(from);
+                if (hit && (hit == &view->node() || hit->isDescendantOf(view->node()))) break;
+                hit = nullptr;
+            }
+            if (!hit)
+                throw UiDriverError("Cannot scroll to '" + target.path() + "': nothing of the list '" + view.path() +
+                                    "' takes the finger where a drag would start");
+            dir = dir * (threshold / std::sqrt(dir.x * dir.x + dir.y * dir.y));
+            const Rect before = target->rectTransform().screenRect();
+            input().touchDown(touchId, from);
+            step_.frames(1);
+            input().touchMove(touchId, from + dir);
+            step_.frames(1);
+            constexpr int steps = 4;
+            for (int i = 1; i <= steps; ++i) {
+                input().touchMove(touchId, from + dir + move * (static_cast<float>(i) / steps));
+                step_.frames(1);
+            }
+            input().touchUp(touchId);
+            step_.frames(1);
+            const Rect after = target->rectTransform().screenRect();
+            if (std::fabs(after.x - before.x) < 0.5f && std::fabs(after.y - before.y) < 0.5f)
+                throw UiDriverError("Cannot scroll to '" + target.path() + "': the list '" + view.path() +
+                                    "' goes no further");
+        }
+    }
 }
 
 std::string UiDriver::text(const Node& node, bool withTags) const {

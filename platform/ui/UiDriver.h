@@ -64,6 +64,13 @@ public:
     // Presses at the element's centre, moves by `by` in `steps` frames, releases.
     void drag(Node& node, Vec2 by, int steps = 5);
     void dragAt(Vec2 from, Vec2 by, int steps = 5);
+    // Drags the list the element lies in (its nearest scroll view) until the element lies whole
+    // inside the list's view, as a finger would: each drag starts on the list, inside its view,
+    // and goes through the hit test and the event system. Nothing moves when it lies there
+    // already. Fails when the element is in no list, is larger than the view, or the list goes
+    // no further.
+    void scrollTo(Node& node);
+    void scrollTo(std::string_view nameOrPath) { scrollTo(find(nameOrPath)); }
 
     // The text of a label, an input field, or the first label below the element; without
     // rich-text tags unless asked.

@@ -139,6 +139,55 @@ TEST_F(UiDriverTest, AStepThatAUserCouldNotDoFails) {
     EXPECT_THROW(ui.type("LoginBtn", "x"), UiDriverError);
 }
 
+// The list of fixtures/Ui/Form.json shows 600 of its 770 (three rows of 250, 10 apart): the
+// third row's lower 170 lie below the list's view, clipped.
+TEST_F(UiDriverTest, ScrollingToARowDragsTheListUntilTheRowLiesWholeInItsView) {
+    const Rect view = ui.find("List").rectTransform().screenRect();
+    const auto inView = [&](const char* row) {
+        const Rect r = ui.find(row).rectTransform().screenRect();
+        return r.y >= view.y - 0.5f && r.yMax() <= view.yMax() + 0.5f;
+    };
+    Node& content = ui.find("List/Content");
+    ASSERT_FALSE(inView("Row3"));
+    ui.scrollTo("Row3");
+    EXPECT_TRUE(inView("Row3"));
+    EXPECT_FLOAT_EQ(content.anchoredPosition().y, 170) << "moved as far as needed, no further";
+    ui.scrollTo("Row2");
+    EXPECT_FLOAT_EQ(content.anchoredPosition().y, 170) << "a row in view already stays where it is";
+    ui.scrollTo("Row1");
+    EXPECT_TRUE(inView("Row1"));
+    EXPECT_FLOAT_EQ(content.anchoredPosition().y, 0);
+
+    // What a finger could not do.
+    box("Beyond", &ui.find("Row1"), {0, -2000}, {100, 100});
+    step.frames(1);
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* node;
+        const char* reason;
+    } cases[] = {
+        {"in no list", [] {}, "LoginBtn", "it lies in no list"},
+        // It drags the list to its end, then finds it goes no further.
+        {"past the content's end", [] {}, "Beyond", "the list 'Form/List' goes no further"},
+        {"the list covered", [&] { place(ui.find("Cover"), {0, 0}, {1000, 2000}); }, "Row1",
+         "nothing of the list 'Form/List' takes the finger"},
+        {"larger than the view", [&] { ui.find("Row3").rectTransform().setSizeDelta({0, 700}); }, "Row3",
+         "it is larger than the view of 'Form/List'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        step.frames(1);
+        try {
+            ui.scrollTo(c.node);
+            ADD_FAILURE() << "it scrolled";
+        } catch (const UiDriverError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+}
+
 namespace {
 
 // Loads another scene in a frame to come, as the app's automatic sign-in does while a test

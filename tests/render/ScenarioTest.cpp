@@ -228,6 +228,9 @@ TEST_F(ScenarioTest, AStepTheUserCouldNotDoFailsWithTheReason) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.expected, "the step to be possible");
     EXPECT_FALSE(r.found.empty());
+    r = play("scroll-to GreetBtn\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.found.find("it lies in no list"), std::string::npos) << r.found;
 
     hooks = {};
     r = play("scene Probe\nexpect-toast \"Saved\"\n");
@@ -282,6 +285,21 @@ TEST_F(ScenarioTest, TapsClearFailsOnAnElementUnderTheStripOrAnotherOfItsScreenN
     EXPECT_NE(r.found.find("AgreeToggle' lies under '"), std::string::npos) << r.found;
     EXPECT_NE(r.found.find("/Bar'"), std::string::npos) << r.found;
     bar->setActive(false);
+
+    // A list that stops above the strip, with a row running on below its edge: without a mask
+    // the row shows under the strip; with one the part below the list is clipped, and what shows
+    // is clear.
+    platform::Node* list = &platform::createNode("ClipList", root);
+    place(list, 300, 60, 250, 200);
+    platform::Node* row = covering("Row", 0, -40, 200, 100);
+    row->setParent(list);
+    row->addComponent<platform::ui::Button>();
+    r = play("frames 1\nexpect-taps-clear\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.found.find("ClipList/Row' lies under the overlay's \"version:1.0\""), std::string::npos) << r.found;
+    list->addComponent<platform::ui::Mask>();
+    r = play("frames 1\nexpect-taps-clear\n");
+    EXPECT_TRUE(r.ok) << r.report();
 
     // A dialog over the whole screen covers all of them, strip included: nothing to tap there.
     covering("Dialog", 0, 0, 600, 800);

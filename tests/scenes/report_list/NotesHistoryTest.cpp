@@ -9,9 +9,12 @@
 #include "data/ConstVar.h"
 #include "fleet-server/FaultScript.h"
 #include "fleet-server/FleetTables.h"
+#include "platform/scenario/TapCheck.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/report_list/HistoryNoteItem.h"
 #include "scenes/report_list/HistoryNotesControl.h"
 #include "scenes/report_list/SceneInspectionReport.h"
+#include "widgets/BottomStripInset.h"
 
 TEST(HistoryNotePhotos, OnlyBareFileNamesAreUsed) {
     struct Case {
@@ -44,6 +47,16 @@ TEST(HistoryNoteTitle, KindAndDefectType) {
     EXPECT_EQ(HistoryNoteItem::NoteTypeTitle(note), "");
 }
 
+namespace {
+
+// The node lies whole inside the area on the screen.
+bool liesWithin(const platform::Node& node, const platform::Node& area) {
+    const platform::ui::Rect r = node.rectTransform().screenRect(), a = area.rectTransform().screenRect();
+    return r.y >= a.y - 0.5f && r.yMax() <= a.yMax() + 0.5f && r.x >= a.x - 0.5f && r.xMax() <= a.xMax() + 0.5f;
+}
+
+}  // namespace
+
 class NotesHistoryTest : public AppSceneFixture {
 protected:
     void SetUp() override {
@@ -69,6 +82,7 @@ protected:
     std::string title() { return panel().NavigationBar->TitleLabel->text(); }
     size_t pageRequests() { return server().log().forEndpoint("getsynchrodatanotes").size(); }
     void loadMore() {
+        ui().scrollTo(panel().LoadMoreText->node());
         ui().tap(panel().LoadMoreText->node());
         ASSERT_TRUE(waitForIdle());
     }
@@ -148,6 +162,27 @@ TEST_F(NotesHistoryTest, LocalNotesThenTwoServerPagesThenNoMoreDataWithoutAReque
     ui().tap("NotesHistoryBtn1");
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(rows().size(), 1u);
+}
+
+// A full page runs past the list, which stops above the host's strip and clips its rows there:
+// what shows of them can be tapped, and a drag brings the load-more line whole into view.
+TEST_F(NotesHistoryTest, AFullPageScrollsWithinTheListAboveTheStrip) {
+    addServerNotes(24);
+    ui().tap("NotesHistoryBtn");
+    ASSERT_TRUE(waitForIdle());
+    loadMore();
+    ASSERT_EQ(rows().size(), 20u);
+    const platform::Node& list = *panel().node().find("List");
+    EXPECT_GE(list.rectTransform().screenRect().y, BottomStripInset::kStripPixels - 0.5f);
+    EXPECT_EQ(platform::scenario::blockedTapTargets(), std::vector<std::string>{});
+    platform::Node& more = panel().LoadMoreText->node();
+    ASSERT_FALSE(liesWithin(more, list)) << "the page fits the list: nothing to scroll";
+    ui().scrollTo(more);
+    EXPECT_TRUE(liesWithin(more, list));
+    EXPECT_FALSE(liesWithin(rows().front()->node(), list)) << "the first note went up, out of the view";
+    EXPECT_EQ(platform::scenario::blockedTapTargets(), std::vector<std::string>{});
+    loadMore();
+    EXPECT_EQ(rows().size(), 5u);
 }
 
 TEST_F(NotesHistoryTest, AnEmptyPageOrAFailedOneKeepsTheList) {

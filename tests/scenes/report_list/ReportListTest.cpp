@@ -13,8 +13,12 @@
 #include "data/v_vehicleinfoEx.h"
 #include "fleet-server/FaultScript.h"
 #include "host/SceneOpening.h"
+#include "platform/scenario/TapCheck.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/report_list/ReportItem.h"
 #include "scenes/report_list/SceneInspectionReport.h"
+#include "widgets/BottomStripInset.h"
 #include "widgets/MyOptionDataInt.h"
 #include "widgets/VeskDropDown.h"
 #include "widgets/VeskInputField.h"
@@ -31,6 +35,12 @@ v_vehicleinfoEx unit(int id, const std::string& name, const std::optional<std::s
     u.status = status;
     u.driver = driver;
     return u;
+}
+
+// The node lies whole inside the area on the screen.
+bool liesWithin(const platform::Node& node, const platform::Node& area) {
+    const platform::ui::Rect r = node.rectTransform().screenRect(), a = area.rectTransform().screenRect();
+    return r.y >= a.y - 0.5f && r.yMax() <= a.yMax() + 0.5f && r.x >= a.x - 0.5f && r.xMax() <= a.xMax() + 0.5f;
 }
 
 std::vector<std::string> names(const std::vector<v_vehicleinfoEx>& units) {
@@ -395,6 +405,26 @@ TEST_F(ReportListTest, ADraftIsDeletedAtOnceAndTheListReloads) {
               (std::vector<std::vector<std::string>>{{"driver1", "1", "2"}}));
 }
 
+// The list stops above the host's strip and clips its rows there: what shows of them can be
+// tapped, and a drag brings the last row whole into the list's view.
+TEST_F(ReportListTest, TheRowsScrollWithinTheListAboveTheStripToTheLastOne) {
+    ASSERT_TRUE(openList());
+    const auto shown = rows();
+    ASSERT_EQ(shown.size(), 4u);
+    const platform::Node& view = list().MainScrollRect->node();
+    EXPECT_GE(view.rectTransform().screenRect().y, BottomStripInset::kStripPixels - 0.5f);
+    EXPECT_EQ(platform::scenario::blockedTapTargets(), std::vector<std::string>{});
+    platform::Node& last = shown.back()->node();
+    ASSERT_FALSE(liesWithin(last, view)) << "the list holds all its rows: nothing to scroll";
+    ui().scrollTo(last);
+    EXPECT_TRUE(liesWithin(last, view));
+    EXPECT_FALSE(liesWithin(shown.front()->node(), view)) << "the first row went up, out of the view";
+    EXPECT_EQ(platform::scenario::blockedTapTargets(), std::vector<std::string>{});
+    const std::string id = shown.back()->_report.inspectionid.value_or("");
+    ui().tap(*shown.back()->FormButton);
+    EXPECT_EQ(reportId(openedWith("SceneEditReport")), id);
+}
+
 TEST_F(ReportListTest, ConfirmingRepairsMarksTheLinksAndUploadsThem) {
     ASSERT_TRUE(openList());
     ReportItem* door = rowOf("T-101", 2, RepaireStatus::ConfirmRepaire);
@@ -408,6 +438,7 @@ TEST_F(ReportListTest, ConfirmingRepairsMarksTheLinksAndUploadsThem) {
     };
 
     // "No" changes nothing.
+    ui().scrollTo(door->node());
     ui().tap(*door->ConfirmRepairBtn);
     step().frames(2);
     EXPECT_EQ(boxMessage(), SceneInspectionReport::kConfirmQuestion);
@@ -416,6 +447,7 @@ TEST_F(ReportListTest, ConfirmingRepairsMarksTheLinksAndUploadsThem) {
     EXPECT_EQ(links(), (std::vector<std::vector<std::string>>{{"NULL", "NULL", "admin", "0", "0"}}));
 
     const size_t serverLinks = model().rows("insp_req_obj_link").size();
+    ui().scrollTo(door->node());
     ui().tap(*door->ConfirmRepairBtn);
     step().frames(2);
     ASSERT_TRUE(answerBox("Yes"));
@@ -442,6 +474,7 @@ TEST_F(ReportListTest, AFailedConfirmationUploadKeepsTheLinksForTheNextSynchroni
     ASSERT_NE(door, nullptr);
     const std::string id = door->_report.inspectionid.value_or("");
     server().faults().script("postsynchrodata", fleet::Fault::httpStatus(500), 5);
+    ui().scrollTo(door->node());
     ui().tap(*door->ConfirmRepairBtn);
     step().frames(2);
     ASSERT_TRUE(answerBox("Yes"));
@@ -509,6 +542,7 @@ TEST_F(ReportListTest, AConfirmationTheDatabaseRefusesSaysSoAndSendsNothing) {
         "create trigger refuse_confirm before update on insp_req_obj_link begin select raise(abort, 'refused'); end",
         "test"));
     const size_t posts = server().log().forEndpoint("postsynchrodata").size();
+    ui().scrollTo(door->node());
     ui().tap(*door->ConfirmRepairBtn);
     step().frames(2);
     ASSERT_TRUE(answerBox("Yes"));
