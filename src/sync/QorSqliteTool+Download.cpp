@@ -1,6 +1,9 @@
 // The download half of the synchronisation: the request for the due tables, and the tables of
 // its reply applied one after another through the merge.
+#include <algorithm>
 #include <any>
+#include <array>
+#include <cstring>
 #include <atomic>
 #include <optional>
 #include <map>
@@ -183,55 +186,73 @@ private:
         }
     }
 
-    // A JSON string at p_, unescaped into out.
+    // A JSON string at p_, unescaped into out (which is empty). A table's text has an escape
+    // every few characters, so the runs between them are copied into room made ahead. (The
+    // position is kept in locals: the copies write chars, which could alias the members.)
     bool text(std::string& out) {
         if (!eat('"')) return false;
-        const char* run = p_;
-        while (p_ < end_) {
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-                ++p_;
-                continue;
-            }
+        static const auto special = [] {
+            std::array<bool, 256> t{};
+            for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+            return t;
+        }();
+        const char* p = p_;
+        const char* const end = end_;
+        size_t n = 0;
+        while (true) {
+            const char* q = p;
+            while (q != end && !special[static_cast<unsigned char>(*q)]) ++q;
+            if (q == end) return false;
+            // The run, and room for the character or sequence after it.
+            const auto len = static_cast<size_t>(q - p);
+            // Past 64 KiB, once to what the rest of the reply bounds.
+            if (out.size() < n + len + 4)
+                out.resize(out.size() >= kLongText ? n + static_cast<size_t>(end - p) + 4
+                                                   : std::max(out.size() * 2, n + len + 64));
+            std::memcpy(out.data() + n, p, len);
+            n += len;
+            p = q;
+            const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
-                out.append(run, p_);
-                ++p_;
+                out.resize(n);
+                if (out.capacity() >= kLongText && out.capacity() - n > n / 4) out.shrink_to_fit();
+                p_ = p + 1;
                 return true;
             }
             if (c == '\\') {
-                out.append(run, p_);
-                if (end_ - p_ < 2) return false;
-                const char e = p_[1];
+                if (end - p < 2) return false;
+                const char e = p[1];
                 const char plain = e == '"' ? '"' : e == '\\' ? '\\' : e == '/' ? '/' : e == 'b' ? '\b' : e == 'f' ? '\f'
                                    : e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : '\0';
                 if (plain == '\0') return false;
-                out += plain;
-                p_ += 2;
-                run = p_;
+                out[n++] = plain;
+                p += 2;
                 continue;
             }
-            if (c < 0x20 || !utf8()) return false;
+            const int length = c < 0x20 ? 0 : utf8(p, end);
+            if (length == 0) return false;
+            std::memcpy(out.data() + n, p, static_cast<size_t>(length));
+            n += static_cast<size_t>(length);
+            p += length;
         }
-        return false;
     }
 
-    // One well-formed UTF-8 sequence of two to four bytes at p_ (no overlong form, surrogate or
-    // code point above U+10FFFF), stepped over.
-    bool utf8() {
-        const auto at = [this](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+    // The length of the well-formed UTF-8 sequence of two to four bytes at p (no overlong form,
+    // surrogate or code point above U+10FFFF), 0 when there is none.
+    static int utf8(const char* p, const char* end) {
+        const auto at = [p](int i) { return static_cast<unsigned char>(p[i]); };
         const unsigned char c = at(0);
         int more = 0;
         unsigned char lo = 0x80, hi = 0xBF;
         if (c >= 0xC2 && c <= 0xDF) more = 1;
         else if (c >= 0xE0 && c <= 0xEF) more = 2, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
         else if (c >= 0xF0 && c <= 0xF4) more = 3, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-        else return false;
-        if (end_ - p_ <= more) return false;
-        if (at(1) < lo || at(1) > hi) return false;
+        else return 0;
+        if (end - p <= more) return 0;
+        if (at(1) < lo || at(1) > hi) return 0;
         for (int i = 2; i <= more; ++i)
-            if (at(i) < 0x80 || at(i) > 0xBF) return false;
-        p_ += more + 1;
-        return true;
+            if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+        return more + 1;
     }
 
     void blanks() {
@@ -246,6 +267,8 @@ private:
         blanks();
         return p_ == end_;
     }
+
+    static constexpr size_t kLongText = 64 * 1024;
 
     const char* p_;
     const char* end_;
