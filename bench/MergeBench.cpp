@@ -1,7 +1,7 @@
 // The download merge of report item rows as the synchronisation runs it — the server's JSON
 // array streamed into the table by RowMerge::mergeJson — against the bare SQL work of the same
-// result: the rows held in memory with their values formatted before the timing, bound by one
-// prepared INSERT in one transaction, with the merge's own strategy around it — the per-row
+// result: the rows' values formatted before the timing and held packed (no row objects), bound
+// by one prepared INSERT in one transaction, with the merge's own strategy around it — the per-row
 // delete by key (bound with the table's highest rowid at the start) whenever the table held
 // rows, the table's indexes dropped and built again after a large load into an empty table,
 // and the fix-up of the text 'null' in the date-time columns of the rows that were there
@@ -23,6 +23,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -137,56 +139,114 @@ std::pair<std::string, std::string> subcodeTexts() {
     return {defects.getDsubcodemm(), repairs.getRsubcodemm()};
 }
 
-// Rows as the server sends them for a fleet: most items checked, every tenth defective on
-// the power unit with its sub-code texts, every fourth with trailer columns.
-std::vector<inspection_object> makeRows(int count) {
-    std::vector<inspection_object> rows(static_cast<size_t>(count));
-    const DateTime created = DateTime::fromParts(2024, 3, 5, 7, 8, 9);
-    const auto [dtext, rtext] = subcodeTexts();
-    for (int i = 0; i < count; ++i) {
-        inspection_object& r = rows[static_cast<size_t>(i)];
-        const bool defective = bench::isDefectiveRow(i);
-        const bool trailer = i % 4 == 0;
-        r = bench::itemRow(i, 2004200000000, 500, created);
-        r.code = defective ? "0" : "1";
-        if (trailer) {
-            r.check1 = 1;
-            r.check2 = 0;
-            r.nc1 = "10.4";
-        }
-        if (defective) {
-            r.dsubcodemm0 = dtext;
-            r.rsubcodemm0 = rtext;
-        }
+// Row i as the server sends it for a fleet: most items checked, every tenth defective on the
+// power unit with its sub-code texts, every fourth with trailer columns.
+inspection_object makeRow(int i, const DateTime& created, const std::pair<std::string, std::string>& subcodes) {
+    const bool defective = bench::isDefectiveRow(i);
+    const bool trailer = i % 4 == 0;
+    inspection_object r = bench::itemRow(i, 2004200000000, 500, created);
+    r.code = defective ? "0" : "1";
+    if (trailer) {
+        r.check1 = 1;
+        r.check2 = 0;
+        r.nc1 = "10.4";
     }
-    return rows;
+    if (defective) {
+        r.dsubcodemm0 = subcodes.first;
+        r.rsubcodemm0 = subcodes.second;
+    }
+    return r;
 }
-
-// The texts the date-time columns bind (create_dt, edit_dt, delete_dt; none for NULL).
-using DateTexts = std::array<std::optional<std::string>, 3>;
-
-struct Data {
-    std::vector<inspection_object> rows;
-    std::string json;
-    std::vector<DateTexts> dates;
-};
 
 std::optional<std::string> sqlText(const std::optional<DateTime>& v) {
     if (!v) return std::nullopt;
     return v->format("yyyy-MM-dd HH:mm:ss.FFFFFFF");
 }
 
-// One size's rows at a time: the 1M rows and their text are large.
+// The values the baseline binds, row after row in the insert's column order, each a kind byte
+// then a 32-bit whole number or a 32-bit length and the text: everything formatted before the
+// timing, and no row object held (1M of them would not fit beside their text).
+enum class Bound : char { Null, Integer, Text };
+constexpr int kColumns = 32;
+constexpr int kKeyColumn = 13;  // qorguid, 0-based
+
+void put(std::string& out, const std::optional<std::string>& v) {
+    if (!v) return out.push_back(static_cast<char>(Bound::Null));
+    out.push_back(static_cast<char>(Bound::Text));
+    const auto n = static_cast<uint32_t>(v->size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out += *v;
+}
+void put(std::string& out, const std::optional<int32_t>& v) {
+    if (!v) return out.push_back(static_cast<char>(Bound::Null));
+    out.push_back(static_cast<char>(Bound::Integer));
+    const int32_t n = *v;
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+}
+
+void putRow(std::string& out, const inspection_object& r) {
+    put(out, r.inspectionid);
+    put(out, r.itemid);
+    put(out, r.code);
+    put(out, r.status);
+    put(out, r.userid);
+    put(out, r.inspobjectid);
+    put(out, r.driver0);
+    put(out, r.repairer0);
+    put(out, r.driver1);
+    put(out, r.repairer1);
+    put(out, r.driver2);
+    put(out, r.repairer2);
+    put(out, r.create_by);
+    put(out, r.qorguid);
+    put(out, sqlText(r.create_dt));
+    put(out, r.edit_by);
+    put(out, sqlText(r.edit_dt));
+    put(out, sqlText(r.delete_dt));
+    put(out, r.templateid);
+    put(out, r.local_status);
+    put(out, r.check1);
+    put(out, r.check2);
+    put(out, r.nc0);
+    put(out, r.nc1);
+    put(out, r.nc2);
+    put(out, r.dsubcodemm0);
+    put(out, r.dsubcodemm1);
+    put(out, r.dsubcodemm2);
+    put(out, r.rsubcodemm0);
+    put(out, r.rsubcodemm1);
+    put(out, r.rsubcodemm2);
+    put(out, r.forwardto);
+}
+
+struct Data {
+    size_t rows = 0;
+    std::string json;   // what the server sends
+    std::string bound;  // what the baseline binds (see putRow)
+};
+
+// One size's rows at a time: the 1M rows and their text are large. Each row is made, written
+// into both forms and dropped.
 const Data& data(int count) {
     static std::mutex lock;
     static std::optional<std::pair<int, Data>> held;
     std::lock_guard guard(lock);
     if (!held || held->first != count) {
         held.reset();
-        Data d{makeRows(count), {}, {}};
-        d.json = JsonModel::GetListString(d.rows);
-        d.dates.reserve(d.rows.size());
-        for (const inspection_object& r : d.rows) d.dates.push_back({sqlText(r.create_dt), sqlText(r.edit_dt), sqlText(r.delete_dt)});
+        Data d;
+        d.rows = static_cast<size_t>(count);
+        const DateTime created = DateTime::fromParts(2024, 3, 5, 7, 8, 9);
+        const auto subcodes = subcodeTexts();
+        d.json = "[";
+        for (int i = 0; i < count; ++i) {
+            const inspection_object r = makeRow(i, created, subcodes);
+            if (i) d.json += ',';
+            d.json += r.JsonStr();
+            putRow(d.bound, r);
+        }
+        d.json += ']';
+        d.json.shrink_to_fit();
+        d.bound.shrink_to_fit();
         held.emplace(count, std::move(d));
     }
     return held->second;
@@ -238,13 +298,33 @@ constexpr const char* kInsert =
     "check1,check2,nc0,nc1,nc2,dsubcodemm0,dsubcodemm1,dsubcodemm2,rsubcodemm0,rsubcodemm1,rsubcodemm2,forwardto) "
     "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
-void bindText(sqlite3_stmt* s, int i, const std::optional<std::string>& v) {
-    if (v) sqlite3_bind_text(s, i, v->data(), static_cast<int>(v->size()), SQLITE_STATIC);
-    else sqlite3_bind_null(s, i);
+const char* skipValue(const char* p) {
+    const auto kind = static_cast<Bound>(*p++);
+    if (kind == Bound::Null) return p;
+    if (kind == Bound::Integer) return p + sizeof(int32_t);
+    uint32_t n;
+    std::memcpy(&n, p, sizeof n);
+    return p + sizeof n + n;
 }
-void bindInt(sqlite3_stmt* s, int i, const std::optional<int32_t>& v) {
-    if (v) sqlite3_bind_int(s, i, *v);
-    else sqlite3_bind_null(s, i);
+
+// Binds the value at p as parameter i and steps past it.
+const char* bindValue(sqlite3_stmt* s, int i, const char* p) {
+    const auto kind = static_cast<Bound>(*p++);
+    if (kind == Bound::Null) {
+        sqlite3_bind_null(s, i);
+        return p;
+    }
+    if (kind == Bound::Integer) {
+        int32_t n;
+        std::memcpy(&n, p, sizeof n);
+        sqlite3_bind_int(s, i, n);
+        return p + sizeof n;
+    }
+    uint32_t n;
+    std::memcpy(&n, p, sizeof n);
+    p += sizeof n;
+    sqlite3_bind_text(s, i, p, static_cast<int>(n), SQLITE_STATIC);
+    return p + n;
 }
 // The merge's strategy for a large load into an empty table: drop the table's own indexes
 // (those with a text) and make them again after the rows.
@@ -275,14 +355,12 @@ constexpr const char* kFixNullDates =
     "delete_dt = case when delete_dt = 'null' then null else delete_dt end "
     "where rowid <= ?1 and (create_dt = 'null' or edit_dt = 'null' or delete_dt = 'null')";
 
-// Stores the rows in one transaction; false on the first failing step. dates: the rows' bound
-// date-time texts, or none to store the rows as they are without the merge's strategy (to
-// fill the table before an iteration).
-bool storeRows(sqlite3* db, sqlite3_stmt* ins, sqlite3_stmt* del, const std::vector<inspection_object>& rows,
-               const std::vector<DateTexts>& dates) {
+// Stores the rows in one transaction; false on the first failing step. withStrategy: with the
+// merge's strategy around it (off to fill the table before an iteration).
+bool storeRows(sqlite3* db, sqlite3_stmt* ins, sqlite3_stmt* del, const Data& data, bool withStrategy = true) {
     exec(db, "BEGIN IMMEDIATE");
     std::optional<int64_t> maxRowid;
-    {
+    if (withStrategy) {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "select max(rowid) from inspection_object", -1, &s, nullptr);
         if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL) maxRowid = sqlite3_column_int64(s, 0);
@@ -290,49 +368,20 @@ bool storeRows(sqlite3* db, sqlite3_stmt* ins, sqlite3_stmt* del, const std::vec
     }
     const std::optional<int64_t> startRowid = maxRowid;
     std::vector<std::string> dropped;
-    if (!maxRowid && rows.size() >= kRebuildIndexesFrom) dropped = dropIndexes(db);
+    if (withStrategy && !maxRowid && data.rows >= kRebuildIndexesFrom) dropped = dropIndexes(db);
     bool ok = true;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const inspection_object& r = rows[i];
-        const DateTexts& d = dates[i];
+    const char* p = data.bound.data();
+    for (size_t i = 0; i < data.rows; ++i) {
+        const char* row = p;
+        for (int c = 0; c < kColumns; ++c) p = bindValue(ins, c + 1, p);
         if (maxRowid) {
-            bindText(del, 1, r.qorguid);
+            const char* key = row;
+            for (int c = 0; c < kKeyColumn; ++c) key = skipValue(key);
+            bindValue(del, 1, key);
             sqlite3_bind_int64(del, 2, *maxRowid);
             ok = sqlite3_step(del) == SQLITE_DONE && ok;
             sqlite3_reset(del);
         }
-        bindText(ins, 1, r.inspectionid);
-        bindInt(ins, 2, r.itemid);
-        bindText(ins, 3, r.code);
-        bindInt(ins, 4, r.status);
-        bindInt(ins, 5, r.userid);
-        bindText(ins, 6, r.inspobjectid);
-        bindInt(ins, 7, r.driver0);
-        bindInt(ins, 8, r.repairer0);
-        bindInt(ins, 9, r.driver1);
-        bindInt(ins, 10, r.repairer1);
-        bindInt(ins, 11, r.driver2);
-        bindInt(ins, 12, r.repairer2);
-        bindText(ins, 13, r.create_by);
-        bindText(ins, 14, r.qorguid);
-        bindText(ins, 15, d[0]);
-        bindText(ins, 16, r.edit_by);
-        bindText(ins, 17, d[1]);
-        bindText(ins, 18, d[2]);
-        bindInt(ins, 19, r.templateid);
-        bindInt(ins, 20, r.local_status);
-        bindInt(ins, 21, r.check1);
-        bindInt(ins, 22, r.check2);
-        bindText(ins, 23, r.nc0);
-        bindText(ins, 24, r.nc1);
-        bindText(ins, 25, r.nc2);
-        bindText(ins, 26, r.dsubcodemm0);
-        bindText(ins, 27, r.dsubcodemm1);
-        bindText(ins, 28, r.dsubcodemm2);
-        bindText(ins, 29, r.rsubcodemm0);
-        bindText(ins, 30, r.rsubcodemm1);
-        bindText(ins, 31, r.rsubcodemm2);
-        bindInt(ins, 32, r.forwardto);
         ok = sqlite3_step(ins) == SQLITE_DONE && ok;
         sqlite3_reset(ins);
         if (maxRowid) {
@@ -357,7 +406,7 @@ void prepareTable(sqlite3* db, const Data* fill) {
     if (fill) {
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(db, kInsert, -1, &ins, nullptr);
-        storeRows(db, ins, nullptr, fill->rows, fill->dates);
+        storeRows(db, ins, nullptr, *fill, false);
         sqlite3_finalize(ins);
     }
     exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -389,14 +438,14 @@ void baseline(benchmark::State& state, const std::string& group, int count, bool
     double seconds = 0;
     if (explicitWarmUp(count)) {
         prepareTable(cleaner, refill ? &d : nullptr);
-        storeRows(db, ins, del, d.rows, d.dates);
+        storeRows(db, ins, del, d);
     }
     for (auto _ : state) {
         state.PauseTiming();
         prepareTable(cleaner, refill ? &d : nullptr);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (!storeRows(db, ins, del, d.rows, d.dates)) state.SkipWithError(sqlite3_errmsg(db));
+        if (!storeRows(db, ins, del, d)) state.SkipWithError(sqlite3_errmsg(db));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     sqlite3_finalize(ins);

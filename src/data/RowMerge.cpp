@@ -30,6 +30,10 @@ namespace {
 // From this many rows on, a merge into an empty table drops the table's indexes and builds
 // them again after the rows: one sort per index instead of a tree insert per row and index.
 constexpr size_t kRebuildIndexesFrom = 5000;
+// A text this long takes that way without counting its rows (which would read half of a 10,000
+// row text once more): had it fewer rows, they are large, and building the indexes over a few
+// rows again costs next to nothing.
+constexpr size_t kRebuildIndexesFromBytes = size_t{1} << 20;
 // The page cache of the merge's connection while it runs, in KiB: about a quarter of the
 // reply's text, no less than SQLite's default and no more than the bound, so that it stays
 // small next to the text it came from.
@@ -649,7 +653,8 @@ private:
             if (options_.rowRead) options_.rowRead(index);
             if (options_.adjust) options_.adjust(slot_.row);
             if (!writer_.started())
-                writer_.start(slot_.row, text_.size(), [this](size_t n) { return countUpTo(text_, n); });
+                writer_.start(slot_.row, text_.size(),
+                              [this](size_t n) { return text_.size() >= kRebuildIndexesFromBytes ? n : countUpTo(text_, n); });
             writer_.write(slot_.row);
         } catch (const std::exception& e) {
             failure_ = Failure::Database;

@@ -1,10 +1,10 @@
 // The download half of the synchronisation: the request for the due tables, and the tables of
 // its reply applied one after another through the merge.
-#include <boost/json/basic_parser_impl.hpp>
-
+#include <algorithm>
 #include <any>
+#include <array>
+#include <cstring>
 #include <atomic>
-#include <limits>
 #include <optional>
 #include <map>
 #include <memory>
@@ -61,8 +61,6 @@
 
 namespace QorSqliteTool {
 namespace {
-
-namespace json = boost::json;
 
 using VarnuEnum::LogLevel;
 
@@ -128,100 +126,160 @@ struct ParsedReply {
     std::vector<AppGetData2> records;
 };
 
-// Reads a reply of records whose members are texts (or null) in one pass, each text unescaped
-// straight into its record: no document of the reply is built and no text copied twice. A
-// reply of any other shape (a member of another type, a table's rows given as an array, an
-// element that is no object, a syntax error) stops it; the caller then reads the reply with
-// the document reader, whose rules and errors are the ones that count.
+// Reads a reply of records whose members are texts (or null) in one pass over its bytes: the
+// framing is scanned and each text unescaped straight into its record, run by run; a table's
+// rows are copied once and not parsed (the merge reads them). A reply of any other shape (a
+// member of another type, a table's rows given as an array, an element that is no object, a
+// code point written as a backslash-u escape, bytes that are not UTF-8, a syntax error) stops
+// it; the caller then reads the reply with the document reader, whose rules and errors are the
+// ones that count.
 class ReplyReader {
 public:
-    static constexpr std::size_t max_object_size = std::numeric_limits<std::size_t>::max();
-    static constexpr std::size_t max_array_size = std::numeric_limits<std::size_t>::max();
-    static constexpr std::size_t max_key_size = std::numeric_limits<std::size_t>::max();
-    static constexpr std::size_t max_string_size = std::numeric_limits<std::size_t>::max();
+    explicit ReplyReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-    std::vector<AppGetData2>* records = nullptr;
-
-    bool on_document_begin(json::error_code&) { return true; }
-    bool on_document_end(json::error_code&) { return true; }
-    bool on_array_begin(json::error_code& ec) { return depth_++ == 0 || stop(ec); }
-    bool on_array_end(std::size_t, json::error_code&) { return --depth_, true; }
-    bool on_object_begin(json::error_code& ec) {
-        if (depth_++ != 1) return stop(ec);
-        records->emplace_back();
-        return true;
-    }
-    bool on_object_end(std::size_t, json::error_code&) { return --depth_, true; }
-    bool on_key_part(json::string_view s, std::size_t, json::error_code&) { return key_.append(s.data(), s.size()), true; }
-    bool on_key(json::string_view s, std::size_t, json::error_code&) {
-        key_.append(s.data(), s.size());
-        AppGetData2& r = records->back();
-        target_ = key_ == "tablename" ? &r.tablename
-                  : key_ == "tabledata" ? &r.tabledata
-                  : key_ == "pickdate"  ? &r.pickdate
-                  : key_ == "faccount"  ? &r.faccount
-                                        : nullptr;
-        known_ = target_ != nullptr;
-        // A member given twice counts with its later value.
-        if (target_) target_->emplace();
-        key_.clear();
-        return true;
-    }
-    bool on_string_part(json::string_view s, std::size_t, json::error_code&) {
-        if (target_) target_->value().append(s.data(), s.size());
-        return true;
-    }
-    bool on_string(json::string_view s, std::size_t, json::error_code& ec) {
-        if (depth_ != 2) return stop(ec);
-        if (target_) {
-            target_->value().append(s.data(), s.size());
-            if (target_->value().empty()) target_->reset();
+    bool read(std::vector<AppGetData2>& records) {
+        blanks();
+        if (!eat('[')) return false;
+        blanks();
+        if (eat(']')) return atEnd();
+        while (true) {
+            blanks();
+            if (!eat('{')) return false;
+            if (!record(records.emplace_back())) return false;
+            blanks();
+            if (eat(',')) continue;
+            if (eat(']')) return atEnd();
+            return false;
         }
-        return done();
     }
-    bool on_null(json::error_code& ec) {
-        if (depth_ != 2) return stop(ec);
-        if (target_) target_->reset();
-        return done();
-    }
-    // Any other value of a member this reader reads goes to the document reader.
-    bool on_number_part(json::string_view, json::error_code&) { return true; }
-    bool on_int64(int64_t, json::string_view, json::error_code& ec) { return other(ec); }
-    bool on_uint64(uint64_t, json::string_view, json::error_code& ec) { return other(ec); }
-    bool on_double(double, json::string_view, json::error_code& ec) { return other(ec); }
-    bool on_bool(bool, json::error_code& ec) { return other(ec); }
-    bool on_comment_part(json::string_view, json::error_code&) { return true; }
-    bool on_comment(json::string_view, json::error_code&) { return true; }
 
 private:
-    static bool stop(json::error_code& ec) {
-        ec = json::make_error_code(json::error::exception);
-        return false;
-    }
-    bool other(json::error_code& ec) {
-        if (depth_ != 2 || known_) return stop(ec);
-        return true;
-    }
-    bool done() {
-        target_ = nullptr;
-        known_ = false;
-        return true;
+    bool record(AppGetData2& r) {
+        blanks();
+        if (eat('}')) return true;
+        while (true) {
+            blanks();
+            key_.clear();
+            if (!text(key_)) return false;
+            blanks();
+            if (!eat(':')) return false;
+            blanks();
+            std::optional<std::string>* target = key_ == "tablename" ? &r.tablename
+                                                 : key_ == "tabledata" ? &r.tabledata
+                                                 : key_ == "pickdate"  ? &r.pickdate
+                                                 : key_ == "faccount"  ? &r.faccount
+                                                                       : nullptr;
+            if (p_ < end_ && *p_ == 'n') {
+                if (end_ - p_ < 4 || std::string_view(p_, 4) != "null") return false;
+                p_ += 4;
+                if (target) target->reset();
+            } else {
+                // A member given twice counts with its later value; an empty text reads as none.
+                std::string& into = target ? target->emplace() : other_;
+                into.clear();
+                if (!text(into)) return false;
+                if (target && into.empty()) target->reset();
+            }
+            blanks();
+            if (eat(',')) continue;
+            return eat('}');
+        }
     }
 
-    int depth_ = 0;
+    // A JSON string at p_, unescaped into out (which is empty). A table's text has an escape
+    // every few characters, so the runs between them are copied into room made ahead. (The
+    // position is kept in locals: the copies write chars, which could alias the members.)
+    bool text(std::string& out) {
+        if (!eat('"')) return false;
+        static const auto special = [] {
+            std::array<bool, 256> t{};
+            for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+            return t;
+        }();
+        const char* p = p_;
+        const char* const end = end_;
+        size_t n = 0;
+        while (true) {
+            const char* q = p;
+            while (q != end && !special[static_cast<unsigned char>(*q)]) ++q;
+            if (q == end) return false;
+            // The run, and room for the character or sequence after it.
+            const auto len = static_cast<size_t>(q - p);
+            // Past 64 KiB, once to what the rest of the reply bounds.
+            if (out.size() < n + len + 4)
+                out.resize(out.size() >= kLongText ? n + static_cast<size_t>(end - p) + 4
+                                                   : std::max(out.size() * 2, n + len + 64));
+            std::memcpy(out.data() + n, p, len);
+            n += len;
+            p = q;
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                out.resize(n);
+                if (out.capacity() >= kLongText && out.capacity() - n > n / 4) out.shrink_to_fit();
+                p_ = p + 1;
+                return true;
+            }
+            if (c == '\\') {
+                if (end - p < 2) return false;
+                const char e = p[1];
+                const char plain = e == '"' ? '"' : e == '\\' ? '\\' : e == '/' ? '/' : e == 'b' ? '\b' : e == 'f' ? '\f'
+                                   : e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : '\0';
+                if (plain == '\0') return false;
+                out[n++] = plain;
+                p += 2;
+                continue;
+            }
+            const int length = c < 0x20 ? 0 : utf8(p, end);
+            if (length == 0) return false;
+            std::memcpy(out.data() + n, p, static_cast<size_t>(length));
+            n += static_cast<size_t>(length);
+            p += length;
+        }
+    }
+
+    // The length of the well-formed UTF-8 sequence of two to four bytes at p (no overlong form,
+    // surrogate or code point above U+10FFFF), 0 when there is none.
+    static int utf8(const char* p, const char* end) {
+        const auto at = [p](int i) { return static_cast<unsigned char>(p[i]); };
+        const unsigned char c = at(0);
+        int more = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) more = 1;
+        else if (c >= 0xE0 && c <= 0xEF) more = 2, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        else if (c >= 0xF0 && c <= 0xF4) more = 3, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        else return 0;
+        if (end - p <= more) return 0;
+        if (at(1) < lo || at(1) > hi) return 0;
+        for (int i = 2; i <= more; ++i)
+            if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+        return more + 1;
+    }
+
+    void blanks() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    }
+    bool eat(char c) {
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    bool atEnd() {
+        blanks();
+        return p_ == end_;
+    }
+
+    static constexpr size_t kLongText = 64 * 1024;
+
+    const char* p_;
+    const char* end_;
     std::string key_;
-    std::optional<std::string>* target_ = nullptr;
-    bool known_ = false;
+    std::string other_;
 };
 
 // The records of a reply, read once; false when the reply is not of the plain shape (see
 // ReplyReader).
 bool readPlainReply(std::string_view text, std::vector<AppGetData2>& records) {
-    json::basic_parser<ReplyReader> parser(json::parse_options{}, ReplyReader{});
-    parser.handler().records = &records;
-    json::error_code ec;
-    const size_t used = parser.write_some(false, text.data(), text.size(), ec);
-    if (!ec && used == text.size() && parser.done()) return true;
+    if (ReplyReader(text).read(records)) return true;
     records.clear();
     return false;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "fleet-server/FaultScript.h"
+#include "net/AppGetData2.h"
+#include "sync/DownloadReply.h"
 #include "sync/SyncServerTest.h"
 
 namespace {
@@ -261,6 +263,63 @@ protected:
         model().upsertRow("vehicle", fleet::Json::parse(vehicleRow(guid, make)));
     }
 };
+
+// The reply's records are read by a quick reader of the plain shape, and by the document
+// reader when the reply is of any other: either way the records (or the failure) are the
+// document reader's.
+TEST(DownloadReplyTest, TheRecordsOfAReplyAreTheDocumentReadersWhateverItsShape) {
+    const std::vector<std::string> replies = {
+        R"([{"tablename":"vehicle","pickdate":"","tabledata":"[{\"qorguid\":\"g1\",\"make\":\"A\\\\B\"}]","faccount":"d1"}])",
+        " \r\n[ { \"tablename\" : \"trailer\" ,\t\"tabledata\" : \"[]\" } , {\"tablename\":\"vehicle\"} ]\n ",
+        R"([{"tablename":"t\n\t\r\b\f\/\"\\x","tabledata":"é ü 漢 😀"}])",
+        R"([{"tablename":"\u00e9","tabledata":"\ud83d\ude00"}])",
+        R"([{"tablename":null,"tabledata":"","faccount":null}])",
+        R"([{"tablename":"first","tablename":"second","tabledata":"a","tabledata":null}])",
+        R"([{"tablename":"vehicle","other":"x","count":3,"flag":true,"tabledata":"[]"}])",
+        R"([{"tablename":"vehicle","nested":{"a":[1]},"tabledata":"[]"}])",
+        R"([{"tablename":"vehicle","tabledata":[{"qorguid":"g1"}]}])",
+        R"([{"tablename":"vehicle","tabledata":5}])",
+        R"([{}, {"pickdate":"2024-01-01"}])",
+        "[]",
+        "  [ ]  ",
+        R"([{"tablename":"vehicle"}] x)",
+        R"([{"tablename":"vehicle"})",
+        R"([{"tablename":"vehicle",}])",
+        R"([{"tablename" "vehicle"}])",
+        R"(["vehicle"])",
+        R"({"tablename":"vehicle"})",
+        "[{\"tablename\":\"bad \xC3\x28\"}]",
+        "[{\"tablename\":\"overlong \xC0\xAF\"}]",
+        "[{\"tablename\":\"surrogate \xED\xA0\x80\"}]",
+        "[{\"tablename\":\"above \xF4\x90\x80\x80\"}]",
+        "[{\"tablename\":\"cut \xE6\xBC\"}]",
+        "[{\"tablename\":\"control \x01\"}]",
+        R"([{"tablename":"bad escape \q"}])",
+        R"([{"tablename":"cut)",
+        R"([{"tablename":nul}])",
+    };
+    const auto text = [](const std::optional<std::string>& v) { return v ? "'" + *v + "'" : std::string("none"); };
+    const auto describe = [&](const std::vector<AppGetData2>& records) {
+        std::string out;
+        for (const AppGetData2& r : records)
+            out += "{" + text(r.tablename) + " " + text(r.pickdate) + " " + text(r.tabledata) + " " + text(r.faccount) + "}";
+        return out;
+    };
+    const auto read = [&](auto&& reader) {
+        try {
+            return describe(reader());
+        } catch (const std::exception&) {
+            return std::string("fails");
+        }
+    };
+    for (const std::string& reply : replies) {
+        SCOPED_TRACE(reply);
+        EXPECT_EQ(read([&] { return Q::readDownloadReply(reply); }),
+                  read([&] { return JsonModel::getListByString<AppGetData2>(reply); }));
+    }
+    EXPECT_EQ(read([&] { return Q::readDownloadReply(replies[0]); }),
+              "{'vehicle' none '[{\"qorguid\":\"g1\",\"make\":\"A\\\\B\"}]' 'd1'}");
+}
 
 TEST_F(DownloadRequestTest, EachTableIsAskedForFromItsPickDateForTheSignedInAccount) {
     signIn("driver.one");

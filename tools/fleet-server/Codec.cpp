@@ -86,10 +86,17 @@ std::string gzipDecompress(std::string_view data) {
 }
 
 void appendJsonString(std::string& out, std::string_view text) {
-    out.reserve(out.size() + text.size() + text.size() / 8 + 2);
+    out.reserve(out.size() + text.size() + text.size() / 4 + 2);
     out += '"';
-    for (char ch : text) {
+    // Runs of characters that need no escape are copied whole.
+    const char* run = text.data();
+    const char* const end = run + text.size();
+    for (const char* p = run; p != end; ++p) {
+        const char ch = *p;
         const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && ch != '"' && ch != '\\') continue;
+        out.append(run, p);
+        run = p + 1;
         switch (ch) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -98,16 +105,14 @@ void appendJsonString(std::string& out, std::string_view text) {
             case '\t': out += "\\t"; break;
             case '\b': out += "\\b"; break;
             case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += ch;
-                }
+            default: {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            }
         }
     }
+    out.append(run, end);
     out += '"';
 }
 

@@ -42,6 +42,12 @@ const char* fileKindName(FileKind kind) {
     return "?";
 }
 
+// A table's rows changed since a time, in the order they were stored: the keys are found in the
+// index and the rows read by key in that order, so that no sort has to hold the rows' texts.
+constexpr const char* kChangedRowsSql =
+    "select data from fleet_rows where seq in "
+    "(select seq from fleet_rows where tablename = ? and changed_at >= ?) order by seq";
+
 FleetModel::FleetModel(ServerClock& clock, const std::string& storePath) : clock_(clock), db_(storePath) {
     db_.exec(R"(
         create table if not exists fleet_rows (
@@ -117,7 +123,7 @@ std::vector<Json> FleetModel::rows(const std::string& table) const { return chan
 
 std::vector<Json> FleetModel::changedRows(const std::string& table, std::optional<WallSeconds> since) const {
     auto lock = hold();
-    auto stmt = db_.prepare("select data from fleet_rows where tablename = ? and changed_at >= ? order by seq");
+    auto stmt = db_.prepare(kChangedRowsSql);
     stmt.bind(1, table).bind(2, since ? formatWallTime(*since) : std::string());
     std::vector<Json> out;
     while (stmt.step()) out.push_back(parseJson(stmt.text(0)));
@@ -126,7 +132,7 @@ std::vector<Json> FleetModel::changedRows(const std::string& table, std::optiona
 
 std::string FleetModel::changedRowsText(const std::string& table, std::optional<WallSeconds> since) const {
     auto lock = hold();
-    auto stmt = db_.prepare("select data from fleet_rows where tablename = ? and changed_at >= ? order by seq");
+    auto stmt = db_.prepare(kChangedRowsSql);
     stmt.bind(1, table).bind(2, since ? formatWallTime(*since) : std::string());
     std::string out = "[";
     bool first = true;
