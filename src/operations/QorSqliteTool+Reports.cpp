@@ -645,7 +645,7 @@ std::string NewInspectionReport1(inspection_report& insreport, std::vector<inspe
         }
 
         queueNotes(batch, ids, notes, liveItems, lstOpenItems, "NewInspectionReport1");
-        batch.add("update inspection_notes set delete_dt=null where delete_dt='null'");
+        batch.add(kNotesDeleteDtRepair);
 
         bool major = ismajor;
         if (completed && !isnodefects) {
