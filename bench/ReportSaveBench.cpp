@@ -1,15 +1,22 @@
 // What a report save costs over writing its rows by hand: a completing save of a new report of
-// 300 item rows (50 of them with defect sub-codes and a note) and a trailer, against the same
-// report, item and note rows inserted through plain prepared statements in one transaction.
-// The amend save of the stored report is timed too, for comparison only.
+// 300 item rows (50 of them with defect sub-codes and a note) and a trailer, against the rows
+// that save writes (read back from one save made before the timing: the report, item, note
+// and check-out rows and the trailer's unit row) written through plain prepared statements in
+// one transaction, with the same indexes. The amend save of the stored report is timed too,
+// for comparison only.
 //
 // The save runs beside no other item rows, and beside 100,000 and 1,000,000 item rows of other
-// reports (a phone after months of downloads), each against the plain inserts beside the same
-// rows. Goals: the save takes the same time beside any number of stored rows (at most 1.2 x its
-// time beside none), and the plain inserts take at least half the save's time. The databases
-// with the stored rows are made once and kept in the build folder.
+// reports with a note on every tenth (a phone after months of downloads), each against the
+// plain inserts beside the same rows. Both sides start each iteration alike: the rows of the
+// previous one deleted and the write-ahead log checkpointed, outside the timing, on the
+// connection that is timed, so its page cache holds what its own last writes left. Goals: the
+// save takes the same time beside any number of stored rows (at most 1.2 x its time beside
+// none), and the plain inserts take at least half the save's time. The databases with the
+// stored rows are made once and kept in the build folder.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -88,7 +95,8 @@ void makeBase(const std::string& path) {
     sqlite3_close(db);
 }
 
-// count item rows of other reports, as downloads leave them: their sub-code texts in shape.
+// count item rows of other reports, as downloads leave them: their sub-code texts in shape, a
+// note on each defective one.
 void addOtherItems(const std::string& path, int count) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -109,22 +117,46 @@ void addOtherItems(const std::string& path, int count) {
     const DateTime created = DateTime::fromParts(2025, 11, 3, 7, 0, 0);
     std::vector<std::string> columns;
     for (const PropertyInfo& p : ModelInfo::of<inspection_object>().properties) columns.emplace_back(p.name);
+    std::vector<std::string> noteColumns;
+    for (const PropertyInfo& p : ModelInfo::of<inspection_notes>().properties) noteColumns.emplace_back(p.name);
     sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* insertNote = nullptr;
+    const auto write = [&](sqlite3_stmt*& statement, const std::string& sql, const SqliteParameters& p) {
+        if (!statement) sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        bindInOrder(statement, p);
+        if (sqlite3_step(statement) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_reset(statement);
+    };
     for (int i = 0; i < count; ++i) {
         inspection_object o = bench::itemRow(i, 1900000000000, 1, created);
         o.code = "1";
+        SqliteParameters p;
         if (bench::isDefectiveRow(i)) {
             o.dsubcodemm0 = "11|1|0|20251103070000;12|0|1|20251103070000";
             o.rsubcodemm0 = "11|0|0||20251103070000";
+            inspection_notes n;
+            n.id = std::to_string(2004220000000 + i);
+            n.inspobjectid = o.inspobjectid;
+            n.notes = "Worn, to be watched";
+            n.notetype = 0;
+            n.create_by = n.edit_by = o.create_by;
+            n.create_dt = n.edit_dt = o.create_dt;
+            n.forwardto = 1;
+            n.templateid = o.templateid;
+            n.itemid = o.itemid;
+            n.vehicleid = 7;
+            n.qorguid = "4f2504e0-4f89-11d3-9a0c-" + std::to_string(100000000000 + i);
+            n.local_status = 0;
+            n.isopenitem = 0;
+            const std::string sql = n.GetInsertPartSql(p, noteColumns);
+            write(insertNote, sql, p);
+            p.clear();
         }
-        SqliteParameters p;
         const std::string sql = o.GetInsertPartSql(p, columns);
-        if (!insert) sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr);
-        bindInOrder(insert, p);
-        if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-        sqlite3_reset(insert);
+        write(insert, sql, p);
     }
     sqlite3_finalize(insert);
+    sqlite3_finalize(insertNote);
     for (const std::string& sql : indexes) run(db, sql);
     run(db, "commit");
     run(db, "vacuum");
@@ -138,8 +170,17 @@ const std::string& databaseFile(int otherItems) {
     auto& file = files[otherItems];
     if (!file.empty()) return file;
     if (otherItems == 0) {
-        const auto folder = std::filesystem::temp_directory_path() / "vi-bench-reports";
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("vi-bench-reports-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
+        // Removed again when the run ends.
+        static const struct Removal {
+            std::filesystem::path folder;
+            ~Removal() {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            }
+        } removal{folder};
         file = (folder / "vehicle" / "vehicleinspection.sqlite").string();
         makeBase(file);
         return file;
@@ -148,7 +189,9 @@ const std::string& databaseFile(int otherItems) {
     const auto stamp = std::filesystem::last_write_time(seed).time_since_epoch().count();
     const std::string prefix = "report-save-" + std::to_string(otherItems) + "-";
     const auto folder = std::filesystem::path(VI_BENCH_CACHE_DIR);
-    const std::string name = prefix + std::to_string(std::filesystem::file_size(seed)) + "-" + std::to_string(stamp) + ".sqlite";
+    // "v2": the other items' notes.
+    const std::string name =
+        prefix + "v2-" + std::to_string(std::filesystem::file_size(seed)) + "-" + std::to_string(stamp) + ".sqlite";
     file = (folder / name).string();
     if (std::filesystem::exists(file)) return file;
     std::filesystem::create_directories(folder);
@@ -201,17 +244,24 @@ private:
     bool on_;
 };
 
-// The rows the saves wrote; the other reports' item rows (which have no report row) stay.
+// The rows the saves wrote; the other reports' item rows (which have no report row) and their
+// notes stay.
 const char* const kClearSaves =
+    "delete from inspection_notes where inspobjectid in (select inspobjectid from inspection_object where "
+    "inspectionid in (select inspectionid from inspection_report)); "
     "delete from inspection_object where inspectionid in (select inspectionid from inspection_report); "
-    "delete from inspection_report; delete from inspection_notes; delete from checkout; "
+    "delete from inspection_report; delete from checkout; "
     "delete from checkout_history; delete from trigger_message; update vehicle set status=3, prev_status=3";
+const char* const kCheckpoint = "PRAGMA wal_checkpoint(RESTART)";
 
-void clearSaves(int otherItems) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(databaseFile(otherItems).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    run(db, kClearSaves);
-    sqlite3_close(db);
+// The saves' rows deleted and the log checkpointed through the data layer, on the connection
+// the save runs on while the shared one is on.
+void clearSaves() {
+    if (!QorSqliteTool::updateDataToSqliteDB(kClearSaves, "bench", {})) throw std::runtime_error("clearing failed");
+    QorSqliteTool::SelectDatasFromSqliteDB(kCheckpoint, "bench", [](SqliteDataReader* reader) {
+        if (reader) while (reader->Read()) {
+            }
+    });
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -290,82 +340,148 @@ Report makeReport() {
     return r;
 }
 
-// The rows as the save writes them, inserted by hand: each statement prepared once, bound by
+std::string completingSave(Report& r) {
+    return QorSqliteTool::NewInspectionReport1(r.report, r.items, {}, false, false, "driver1", r.notes, 2, false, false,
+                                               {}, 1000, 10, nullptr);
+}
+
+// Every row of a query, each value as stored, in column order.
+std::vector<SqliteParameters> storedRows(sqlite3* db, const std::string& sql, std::vector<std::string>* columns) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    if (columns) {
+        columns->clear();
+        for (int c = 0; c < sqlite3_column_count(s); ++c) columns->emplace_back(sqlite3_column_name(s, c));
+    }
+    std::vector<SqliteParameters> rows;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        SqliteParameters row;
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            const char* name = sqlite3_column_name(s, c);
+            switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER: row.emplace_back(name, SqlValue(sqlite3_column_int64(s, c))); break;
+                case SQLITE_FLOAT: row.emplace_back(name, SqlValue(sqlite3_column_double(s, c))); break;
+                case SQLITE_NULL: row.emplace_back(name, SqlValue(nullptr)); break;
+                case SQLITE_TEXT:
+                    row.emplace_back(name, SqlValue(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                                                static_cast<size_t>(sqlite3_column_bytes(s, c)))));
+                    break;
+                default: throw std::runtime_error("a stored value of an unexpected type");
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(s);
+    return rows;
+}
+
+// The statements that write what one completing save writes, each with the values of its rows.
+struct Written {
+    struct Statement {
+        std::string text;
+        std::vector<SqliteParameters> rows;
+    };
+    std::vector<Statement> statements;
+    size_t rows = 0;
+};
+
+// One save through the data layer, read back: the inserted rows over all their columns, in the
+// order the save writes their tables, and an update of the unit rows' columns the save changed.
+// The database is cleared again afterwards.
+Written writtenBySave() {
+    const std::string file = QorSqliteTool::dbPath();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const char* const units = "select * from vehicle order by vehicleid";
+    const std::vector<SqliteParameters> unitsBefore = storedRows(db, units, nullptr);
+    Report r = makeReport();
+    if (completingSave(r) != "true") throw std::runtime_error("the save failed");
+
+    Written written;
+    const auto inserts = [&](const std::string& table, const std::string& where) {
+        std::vector<std::string> columns;
+        Written::Statement statement;
+        statement.rows = storedRows(db, "select * from " + table + where + " order by rowid", &columns);
+        std::string names, values;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            names += (c ? "," : "") + columns[c];
+            values += (c ? ",?" : "?") + std::to_string(c + 1);
+        }
+        statement.text = "insert into " + table + " (" + names + ") values (" + values + ")";
+        written.rows += statement.rows.size();
+        if (!statement.rows.empty()) written.statements.push_back(std::move(statement));
+    };
+    inserts("inspection_report", "");
+    inserts("inspection_object", " where inspectionid in (select inspectionid from inspection_report)");
+    inserts("inspection_notes",
+            " where inspobjectid in (select inspobjectid from inspection_object where inspectionid in "
+            "(select inspectionid from inspection_report))");
+    inserts("checkout", "");
+    const std::vector<SqliteParameters> unitsAfter = storedRows(db, units, nullptr);
+    for (size_t u = 0; u < unitsAfter.size() && u < unitsBefore.size(); ++u) {
+        Written::Statement update;
+        SqliteParameters values;
+        std::string sets;
+        std::optional<SqliteParameter> key;
+        for (size_t c = 0; c < unitsAfter[u].size(); ++c) {
+            const SqliteParameter& now = unitsAfter[u][c];
+            if (now.name == "vehicleid") key = now;
+            if (now.value == unitsBefore[u][c].value) continue;
+            sets += (sets.empty() ? "" : ",") + now.name + "=?" + std::to_string(values.size() + 1);
+            values.push_back(now);
+        }
+        if (sets.empty() || !key) continue;
+        update.text = "update vehicle set " + sets + " where vehicleid=?" + std::to_string(values.size() + 1);
+        values.push_back(*key);
+        update.rows.push_back(std::move(values));
+        written.rows += 1;
+        written.statements.push_back(std::move(update));
+    }
+    inserts("checkout_history", "");
+    inserts("trigger_message", "");
+    sqlite3_close(db);
+    clearSaves();
+    return written;
+}
+
+// The rows the save writes, inserted by hand: each statement prepared once, bound by
 // parameter index, all in one transaction.
 void savePlain(benchmark::State& state) {
     const int otherItems = static_cast<int>(state.range(0));
     UseDatabase use(otherItems);
-    clearSaves(otherItems);
-    Report r = makeReport();
-    const DateTime now = DateTime::now();
-    r.report.inspectionid = "2001100000000";
-    r.report.inspectionname = "B11-00000000";
-    r.report.qorguid = QorVar::NewGuid();
-    r.report.create_dt = r.report.edit_dt = r.report.inspectiontime = now;
-    std::vector<std::string> reportColumns;
-    for (const PropertyInfo& p : ModelInfo::of<inspection_report>().properties)
-        if (p.name != "otherdefect" && p.name != "enroutedefect" && p.name != "delete_dt") reportColumns.emplace_back(p.name);
-    std::vector<std::string> itemColumns;
-    for (const PropertyInfo& p : ModelInfo::of<inspection_object>().properties)
-        if (p.name != "delete_dt") itemColumns.emplace_back(p.name);
-
-    // Statement text and values of every row, made before the timing.
-    struct Row {
-        int statement;
-        SqliteParameters values;
-    };
-    std::vector<std::string> texts(3);
-    std::vector<Row> rows;
-    {
-        SqliteParameters p;
-        texts[0] = r.report.GetInsertPartSql(p, reportColumns);
-        rows.push_back({0, std::move(p)});
-    }
-    for (size_t i = 0; i < r.items.size(); ++i) {
-        inspection_object o = r.items[i];
-        o.inspectionid = r.report.inspectionid;
-        o.inspobjectid = std::to_string(2001100000001 + static_cast<int64_t>(i));
-        o.qorguid = QorVar::NewGuid();
-        o.create_dt = o.edit_dt = now;
-        o.local_status = 1;
-        SqliteParameters p;
-        texts[1] = o.GetInsertPartSql(p, itemColumns);
-        rows.push_back({1, std::move(p)});
-    }
-    for (size_t i = 0; i < r.notes.size(); ++i) {
-        inspection_notes n = r.notes[i];
-        n.id = std::to_string(2001200000001 + static_cast<int64_t>(i));
-        n.inspobjectid = std::to_string(2001100000001 + static_cast<int64_t>(i));
-        n.qorguid = QorVar::NewGuid();
-        n.local_status = 1;
-        SqliteParameters p;
-        texts[2] = n.GetInsertPartSql(p, "id,inspobjectid,notes,notetype,create_by,create_dt,edit_by,edit_dt,forwardto,"
-                                         "templateid,itemid,vehicleid,qorguid,local_status,photos,isopenitem");
-        rows.push_back({2, std::move(p)});
-    }
+    clearSaves();
+    const Written written = writtenBySave();
 
     sqlite3* db = nullptr;
     sqlite3_open_v2(databaseFile(otherItems).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    std::vector<sqlite3_stmt*> statements(3, nullptr);
-    for (int i = 0; i < 3; ++i) sqlite3_prepare_v2(db, texts[static_cast<size_t>(i)].c_str(), -1, &statements[static_cast<size_t>(i)], nullptr);
+    std::vector<sqlite3_stmt*> statements;
+    for (const Written::Statement& w : written.statements) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, w.text.c_str(), -1, &s, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        statements.push_back(s);
+    }
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         run(db, "BEGIN IMMEDIATE");
-        for (const Row& row : rows) {
-            sqlite3_stmt* s = statements[static_cast<size_t>(row.statement)];
-            bindInOrder(s, row.values);
-            if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError("insert failed");
-            sqlite3_reset(s);
+        for (size_t i = 0; i < statements.size(); ++i) {
+            for (const SqliteParameters& row : written.statements[i].rows) {
+                bindInOrder(statements[i], row);
+                if (sqlite3_step(statements[i]) != SQLITE_DONE) state.SkipWithError("a write failed");
+                sqlite3_reset(statements[i]);
+            }
         }
         run(db, "COMMIT");
         seconds += secondsSince(start);
         state.PauseTiming();
         run(db, kClearSaves);
+        run(db, kCheckpoint);
         state.ResumeTiming();
     }
     for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
     sqlite3_close(db);
+    state.counters["rows"] = static_cast<double>(written.rows);
     plainSeconds()[otherItems] = seconds / static_cast<double>(state.iterations());
     reportGoals(otherItems);
 }
@@ -379,18 +495,17 @@ void saveCompleting(benchmark::State& state) {
     const bool sharedConnection = state.range(1) != 0;
     UseDatabase use(otherItems);
     SharedConnection shared(sharedConnection);
-    clearSaves(otherItems);
+    clearSaves();
     const Report source = makeReport();
     Report r = source;
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const std::string result = QorSqliteTool::NewInspectionReport1(
-            r.report, r.items, {}, false, false, "driver1", r.notes, 2, false, false, {}, 1000, 10, nullptr);
+        const std::string result = completingSave(r);
         seconds += secondsSince(start);
         if (result != "true") state.SkipWithError("the save failed");
         state.PauseTiming();
-        clearSaves(otherItems);
+        clearSaves();
         r = source;
         state.ResumeTiming();
     }
@@ -403,7 +518,7 @@ void saveCompleting(benchmark::State& state) {
 void saveAmend(benchmark::State& state) {
     UseDatabase use(0);
     SharedConnection shared(true);
-    clearSaves(0);
+    clearSaves();
     Report r = makeReport();
     if (QorSqliteTool::NewInspectionReport1(r.report, r.items, {}, false, false, "driver1", {}, 2, false, false, {},
                                             1000, 10, nullptr) != "true") {
@@ -417,7 +532,7 @@ void saveAmend(benchmark::State& state) {
             std::nullopt, nullptr);
         if (result != "true") state.SkipWithError("the amend failed");
     }
-    clearSaves(0);
+    clearSaves();
 }
 
 const bool registered = [] {

@@ -129,6 +129,9 @@ CREATE TABLE inspection_notes (
 CREATE INDEX ix_inspection_notes_qorguid ON inspection_notes (qorguid);
 CREATE INDEX ix_inspection_notes_inspobjectid ON inspection_notes (inspobjectid);
 CREATE INDEX ix_inspection_notes_vehicleid ON inspection_notes (vehicleid, itemid);
+-- The notes whose delete_dt holds the text 'null', which every report save turns into NULL:
+-- the save's update has this condition word for word, so it visits these rows alone.
+CREATE INDEX ix_inspection_notes_delete_dt ON inspection_notes (delete_dt) WHERE delete_dt = 'null';
 
 CREATE TABLE t_report_additional_info (
   id INTEGER,

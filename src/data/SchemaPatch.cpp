@@ -112,6 +112,7 @@ const std::vector<Step>& steps() {
         {Probe::HasTableColumn, "vehicle_category", "delete_dt", "sql/7.01/vehicle_category"},
         {Probe::IndexExist, "ix_inspection_object_nc0", "", "sql/7.02/ix_inspection_object_nc0"},
         {Probe::IndexExist, "ix_request_object_rsubcodemm0", "", "sql/7.02/ix_request_object_rsubcodemm0"},
+        {Probe::IndexExist, "ix_inspection_notes_delete_dt", "", "sql/7.02/ix_inspection_notes_delete_dt"},
     };
     return list;
 }

@@ -434,6 +434,9 @@ inspection_object& fixInspectionObjectSubcodemm(inspection_object& obj) {
         if (obj.driver0 == 1) obj.rsubcodemm0 = SubcodeMMGroup::getRsubcodeFromD(obj.dsubcodemm0);
     }
 
+    // Both trailers of an item rebuild from the same catalogue rows with the same date: the
+    // second one with the same NSC text takes the first one's text instead of reading again.
+    std::optional<std::pair<std::optional<std::string>, std::string>> rebuilt;
     const auto trailer = [&](const std::optional<int32_t>& flag, const std::optional<std::string>& nc,
                              std::optional<std::string>& dtext, std::optional<std::string>& rtext) {
         if (flag == 0) {
@@ -442,7 +445,8 @@ inspection_object& fixInspectionObjectSubcodemm(inspection_object& obj) {
             return;
         }
         if (!isEmpty(dtext)) return;
-        dtext = rebuild(nc, true);
+        if (!rebuilt || rebuilt->first != nc) rebuilt.emplace(nc, rebuild(nc, true));
+        dtext = rebuilt->second;
         if (isEmpty(rtext)) rtext = SubcodeMMGroup::getRsubcodeFromD(dtext);
     };
     trailer(obj.driver1, obj.nc1, obj.dsubcodemm1, obj.rsubcodemm1);
@@ -622,8 +626,13 @@ std::string NewInspectionReport1(inspection_report& insreport, std::vector<inspe
         const std::set<std::string> known = storedItemIds(items, "NewReport1");
         const std::vector<inspection_object> liveItems = queueItems(batch, ids, items, known, inspectionid, username, now);
 
-        // Unit readings.
-        const std::optional<vehicle> unit = readUnit(row.vehicleid, "NewReport1");
+        // Unit readings. The unit's stored row is read only for a step that needs it (nothing of
+        // the batch has been written yet, so it is the row as the save found it).
+        std::optional<std::optional<vehicle>> unitRow;
+        const auto unit = [&]() -> const std::optional<vehicle>& {
+            if (!unitRow) unitRow = readUnit(row.vehicleid, "NewReport1");
+            return *unitRow;
+        };
         if (changeodometer || changehours) {
             vehicle update;
             update.vehicleid = row.vehicleid;
@@ -645,13 +654,13 @@ std::string NewInspectionReport1(inspection_report& insreport, std::vector<inspe
         }
 
         queueNotes(batch, ids, notes, liveItems, lstOpenItems, "NewInspectionReport1");
-        batch.add("update inspection_notes set delete_dt=null where delete_dt='null'");
+        batch.add(kNotesDeleteDtRepair);
 
         bool major = ismajor;
         if (completed && !isnodefects) {
             const Fold fold = foldItems(items, true);
             major = fold.unit[0] == ItemType::MAJOR;
-            if (major) queueOutOfService(batch, unit, row.vehiclename.value_or(""), username, now, fold.forwardto);
+            if (major) queueOutOfService(batch, unit(), row.vehiclename.value_or(""), username, now, fold.forwardto);
         }
 
         // A trailer that can no longer be checked out (deleted since it was chosen) does not
@@ -667,17 +676,18 @@ std::string NewInspectionReport1(inspection_report& insreport, std::vector<inspe
             checkedOut ? queueAdditionalInfo(batch, reportAdditionalInfo, inspectionid, username) : std::nullopt;
 
         // The odometer-jump message of the readings just written.
-        if ((changeodometer || changehours) && unit) {
+        if ((changeodometer || changehours) && unit()) {
+            const vehicle& stored = *unit();
             const std::optional<v_vehicleinfo> shown = SelectDataFromSqliteDB<v_vehicleinfo>(
                 "select * from v_vehicleinfo1 where vehicleid = @vehicleid limit 1", "addtriggermessageforOdometer", {},
-                {{"@vehicleid", unit->vehicleid}});
+                {{"@vehicleid", stored.vehicleid}});
             if (!shown) {
                 FileTool::FileLog("addtriggermessageforOdometer the unit view has no row for the unit", LogLevel::Error);
             } else {
                 SqliteParameters parameters;
                 std::string sql = addtriggermessageforOdometer2(
-                    &parameters, unit->vehicleid, shown->name.value_or(""), username,
-                    changeodometer ? row.odometer : unit->odometer, changehours ? row.hour : unit->hour, old_odometer,
+                    &parameters, stored.vehicleid, shown->name.value_or(""), username,
+                    changeodometer ? row.odometer : stored.odometer, changehours ? row.hour : stored.hour, old_odometer,
                     old_hour);
                 if (!sql.empty()) batch.add(std::move(sql), std::move(parameters));
             }
@@ -690,7 +700,8 @@ std::string NewInspectionReport1(inspection_report& insreport, std::vector<inspe
         // Committed: the caller's objects and the server hear of it.
         insreport.change_his = callerHistory;
         if (isNew) insreport.inspectionid = inspectionid;
-        for (size_t i = 0; i < items.size() && i < inspection_objects.size(); ++i) inspection_objects[i] = items[i];
+        for (size_t i = 0; i < items.size() && i < inspection_objects.size(); ++i)
+            inspection_objects[i] = std::move(items[i]);
         if (info && reportAdditionalInfo) *reportAdditionalInfo = *info;
         if (AppTool::LocalNetConnectionStatus()) ReportUnitReadings(row.vehicleid, row.odometer, row.hour, "NewInspectionReport1");
         if (!checkedOut) return kSaveFalse;

@@ -53,6 +53,9 @@ std::optional<inspection_object> getinspobjectid(const std::vector<inspection_ob
 void appendInspectionObjectRepair(std::vector<std::string>& sqlList, std::vector<SqliteParameters>& sqlParamsList);
 // Runs those statements as a transaction of its own; failures are logged only.
 void updateInspectionObject();
+// The statement of a draft or completing save that turns the text 'null' in the notes'
+// delete_dt into NULL; it finds those rows through the table's partial index of them.
+inline constexpr const char* kNotesDeleteDtRepair = "update inspection_notes set delete_dt=null where delete_dt='null'";
 
 // ---- Report delete and the major-defect write --------------------------------------------
 

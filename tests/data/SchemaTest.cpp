@@ -165,7 +165,7 @@ struct PatchStep {
     const char* argument;  // column or fragment (a fragment with its quotes doubled)
 };
 
-// The sixteen changes in patch order.
+// The seventeen changes in patch order.
 const PatchStep kPatchSteps[] = {
     {"sql/6.23/v_notes_history1", Probe::ViewExist, "v_notes_history1", ""},
     {"sql/6.38/t_problem", Probe::TableExist, "t_problem", ""},
@@ -184,6 +184,7 @@ const PatchStep kPatchSteps[] = {
     {"sql/7.01/vehicle_category", Probe::HasTableColumn, "vehicle_category", "delete_dt"},
     {"sql/7.02/ix_inspection_object_nc0", Probe::IndexExist, "ix_inspection_object_nc0", ""},
     {"sql/7.02/ix_request_object_rsubcodemm0", Probe::IndexExist, "ix_request_object_rsubcodemm0", ""},
+    {"sql/7.02/ix_inspection_notes_delete_dt", Probe::IndexExist, "ix_inspection_notes_delete_dt", ""},
 };
 
 bool countAboveZero(Db& db, const std::string& sql) {
@@ -633,7 +634,7 @@ TEST(SchemaPatchScripts, HaveThePackagedForm) {
 }
 
 // Each change is missing from the old files and present in the seed, so an old file gets
-// all sixteen scripts and a fresh seed none.
+// all seventeen scripts and a fresh seed none.
 TEST(SchemaPatchScripts, ProbesMissEveryChangeInTheOldSchemaAndFindItInTheSeed) {
     Db old, seed;
     ASSERT_EQ(buildOldSchema(old), "");

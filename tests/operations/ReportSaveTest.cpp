@@ -493,7 +493,7 @@ TEST_F(ReportSaveTest, TheSubcodeTextRepairChangesWhatTheWholeTableUpdatesChange
         return std::make_pair(snapshot("inspection_object"), snapshot("request_object"));
     };
 
-    // The repair as the Part writes it, on the same rows.
+    // The repair as twelve whole-table updates, one per column, on the same rows.
     exec(others);
     for (const std::string& c : itemNsc) exec("update inspection_object set " + c + "=null where " + c + "='null'");
     for (const std::string& c : itemSubcodes)
@@ -517,6 +517,15 @@ TEST_F(ReportSaveTest, TheSubcodeTextRepairChangesWhatTheWholeTableUpdatesChange
         for (const std::string& step : planOf(statement)) plan += step + "; ";
         EXPECT_NE(plan.find(" USING INDEX ix_"), std::string::npos) << statement << "\n  " << plan;
     }
+}
+
+// The save's delete_dt fix-up of the notes reaches its rows through the partial index of them,
+// not a pass over every note stored.
+TEST_F(ReportSaveTest, TheNotesDeleteDtFixUpFindsItsRowsThroughItsIndex) {
+    std::string plan;
+    for (const std::string& step : planOf(Q::kNotesDeleteDtRepair)) plan += step + "; ";
+    EXPECT_NE(plan.find(" USING INDEX ix_inspection_notes_delete_dt"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN "), std::string::npos) << plan;
 }
 
 TEST_F(ReportSaveTest, DeletingAReportChangesOnlyItsRow) {
