@@ -173,11 +173,12 @@ SceneEditInspectionReport* builtEditor(benchmark::State& state, int vehicleid, b
     SceneEditInspectionReport* editor = editorFor(vehicleid, onCanvas);
     bool done = false;
     editor->initTractorTable(vehicleid, vehicleid == 101 ? 1 : 2, [&done] { done = true; });
-    // Bounded in real time, not in frames: the build's waits are in game time, which goes by
-    // the real duration of frames, and frames of a tree that barely changes are short.
+    // Bounded in frames and in real time, given up only once both are spent: the build's waits
+    // are in game time, which goes by the real duration of frames, and a frame of a tree that
+    // barely changes is short, while a drawn one is long.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!done) {
-        if (std::chrono::steady_clock::now() > deadline) {
+    for (int frames = 0; !done; ++frames) {
+        if (frames > 20000 && std::chrono::steady_clock::now() > deadline) {
             state.SkipWithError("the rebuild did not call back");
             return nullptr;
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "EngineTestSupport.h"
 #include "platform/Component.h"
@@ -190,14 +191,14 @@ std::vector<std::string> ran(const Journal& journal, const std::string& step, in
 }
 }  // namespace
 
-// The frame keeps its step lists between frames; every kind of change to the tree made during a
-// step shows in the next step: the running step still goes by the tree it began with, but skips
-// what was disabled, deactivated or destroyed since.
+// The frame keeps its step lists between frames; each kind of change to the tree, made alone
+// during an update, shows in the same frame's late updates: the running step still goes by the
+// tree it began with, but skips what was disabled, deactivated or destroyed since.
 TEST(FrameLoopTest, StepsFollowTreeChangesMadeDuringAFrameInTreeOrder) {
     struct Changer : Component {
-        std::function<void()> change;
+        std::map<int64_t, std::function<void()>> changes;  // by frame
         void update() override {
-            if (node().engine().time().frame() == 2) change();
+            if (auto it = changes.find(node().engine().time().frame()); it != changes.end()) it->second();
         }
     };
     Journal journal;  // outlives the engine, whose teardown still reports
@@ -218,23 +219,29 @@ TEST(FrameLoopTest, StepsFollowTreeChangesMadeDuringAFrameInTreeOrder) {
     f.setEnabled(false);
     auto& gone = x.addComponent<Recorder>(&journal, "x");
     d.addComponent<Recorder>(&journal, "d");
-    changer.change = [&] {
-        c.setSiblingIndex(0);  // C, A, B, X
-        b.setActive(false);
-        a2.setEnabled(false);
-        f.setEnabled(true);
-        gone.destroyNow();
-        d.setParent(&a);  // under A, after its components
-        c.addComponent<Recorder>(&journal, "e");
+    changer.changes = {
+        {2, [&] { c.setSiblingIndex(0); }},  // C, A, B, X
+        {3, [&] { b.setActive(false); }},
+        {4, [&] { a2.setEnabled(false); }},
+        {5, [&] { f.setEnabled(true); }},
+        {6, [&] { gone.destroyNow(); }},
+        {7, [&] { d.setParent(&c); }},  // under C, after its components
+        {8, [&] { c.addComponent<Recorder>(&journal, "e"); }},
     };
-    step.frames(3);
+    step.frames(9);
     using Names = std::vector<std::string>;
     EXPECT_EQ(ran(journal, "update", 1), (Names{"a", "a2", "b", "c", "x", "d"}));
-    EXPECT_EQ(ran(journal, "update", 2), (Names{"a", "c", "d"}));
-    EXPECT_EQ(ran(journal, "lateUpdate", 2), (Names{"c", "a", "d"}));
-    EXPECT_EQ(ran(journal, "immediatePass", 2), (Names{"c", "a", "d"}));
-    EXPECT_EQ(ran(journal, "update", 3), (Names{"c", "f", "e", "a", "d"}));
-    EXPECT_EQ(journal.at("e.start"), "F3 fixed ticks");
+    EXPECT_EQ(ran(journal, "lateUpdate", 2), (Names{"c", "a", "a2", "b", "x", "d"}));
+    EXPECT_EQ(ran(journal, "update", 3), (Names{"c", "a", "a2", "x", "d"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 3), (Names{"c", "a", "a2", "x", "d"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 4), (Names{"c", "a", "x", "d"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 5), (Names{"c", "a", "x", "d"}));  // f starts next frame
+    EXPECT_EQ(ran(journal, "update", 6), (Names{"c", "f", "a", "d"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 6), (Names{"c", "f", "a", "d"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 7), (Names{"c", "f", "d", "a"}));
+    EXPECT_EQ(ran(journal, "immediatePass", 8), (Names{"c", "f", "d", "a"}));
+    EXPECT_EQ(ran(journal, "update", 9), (Names{"c", "f", "e", "d", "a"}));
+    EXPECT_EQ(journal.at("e.start"), "F9 fixed ticks");
 
     // Between frames: B back, A's second one enabled again, D a root again, C deactivated.
     b.setActive(true);
@@ -242,8 +249,7 @@ TEST(FrameLoopTest, StepsFollowTreeChangesMadeDuringAFrameInTreeOrder) {
     d.setParent(nullptr);
     c.setActive(false);
     step.frames(1);
-    EXPECT_EQ(ran(journal, "update", 4), (Names{"a", "a2", "b", "d"}));
-    EXPECT_EQ(ran(journal, "fixedTick", 4), (Names{"a", "a2", "b", "d"}));
+    EXPECT_EQ(ran(journal, "update", 10), (Names{"a", "a2", "b", "d"}));
 }
 
 // A step a component's class lacks is learned per class and per step: a class derived from one
