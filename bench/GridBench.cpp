@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -172,8 +173,12 @@ SceneEditInspectionReport* builtEditor(benchmark::State& state, int vehicleid, b
     SceneEditInspectionReport* editor = editorFor(vehicleid, onCanvas);
     bool done = false;
     editor->initTractorTable(vehicleid, vehicleid == 101 ? 1 : 2, [&done] { done = true; });
+    // Bounded in frames and in real time, given up only once both are spent: the build's waits
+    // are in game time, which goes by the real duration of frames, and a frame of a tree that
+    // barely changes is short, while a drawn one is long.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     for (int frames = 0; !done; ++frames) {
-        if (frames > 20000) {
+        if (frames > 20000 && std::chrono::steady_clock::now() > deadline) {
             state.SkipWithError("the rebuild did not call back");
             return nullptr;
         }
@@ -191,10 +196,13 @@ void idleFrame(benchmark::State& state) {
     const int vehicleid = static_cast<int>(state.range(0));
     SceneEditInspectionReport* editor = builtEditor(state, vehicleid, false);
     if (!editor) return;
+    double seconds = 0;
     {
         platform::FrameStepper step(*a->engine);
         step.frames(10);
+        const auto begin = std::chrono::steady_clock::now();
         for (auto _ : state) step.frames(1);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     a->engine->restartClock();
     std::size_t nodes = 0;
@@ -205,6 +213,14 @@ void idleFrame(benchmark::State& state) {
     for (platform::Node* r : a->engine->roots()) count(*r);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.SetLabel("goal <= 0.3 ms");
+    // The mean over the repetitions so far.
+    static std::map<int, std::pair<double, double>> totals;  // per unit: seconds, frames
+    auto& [allSeconds, allFrames] = totals[vehicleid];
+    allSeconds += seconds;
+    allFrames += static_cast<double>(state.iterations());
+    if (allFrames > 0)
+        bench::reportGoal(std::string("ms per frame of the idle editor, ") + (vehicleid == 101 ? "60" : "300") + " items",
+                          allSeconds * 1000 / allFrames, 0.3);
     editor->node().destroyNow();
     a->engine->runFrame();
 }
@@ -257,10 +273,12 @@ const bool registered = [] {
         ->Arg(101)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GridRebuild/300-items", rebuild)
         ->Arg(102)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    // A set number of idle frames: 3,000 at 60 a second stay within the host's offline interval
+    // of the test clock, whose message would otherwise come up over the editor.
     benchmark::RegisterBenchmark("EditorFrame/idle-60-items", idleFrame)
-        ->Arg(101)->Repetitions(3)->Unit(benchmark::kMillisecond);
+        ->Arg(101)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("EditorFrame/idle-300-items", idleFrame)
-        ->Arg(102)->Repetitions(3)->Unit(benchmark::kMillisecond);
+        ->Arg(102)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("EditorDrawn/idle", drawnShare)->Arg(0)->Iterations(120);
     benchmark::RegisterBenchmark("EditorDrawn/scrolling", drawnShare)->Arg(1)->Iterations(120);
     return true;

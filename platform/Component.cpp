@@ -2,6 +2,9 @@
 // frame loop makes the lifecycle calls; this keeps their state straight.
 #include "platform/Component.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/Engine.h"
 #include "platform/EngineLog.h"
 #include "platform/MainThread.h"
@@ -14,6 +17,32 @@ Component::~Component() {
     // holding a frame whose owner is gone.
     if (!routines_.empty() && node_) stopAllRoutines();
 }
+
+namespace {
+// Per component class, the frame steps found missing (main thread only; the entries are never
+// removed, so a component may keep a pointer to its class's).
+unsigned& missingStepsOf(const std::type_info& type) {
+    static std::unordered_map<std::type_index, unsigned> known;
+    return known[std::type_index(type)];
+}
+}  // namespace
+
+unsigned Component::missingSteps() const {
+    if (!classMissing_) classMissing_ = &missingStepsOf(typeid(*this));
+    return *classMissing_;
+}
+
+void Component::learnMissing(unsigned step) {
+    missingSteps();
+    if (*classMissing_ & step) return;
+    *classMissing_ |= step;
+    if (node_) node_->engine().stepListsChanged();
+}
+
+void Component::fixedTick() { learnMissing(Engine::FixedTickStep); }
+void Component::update() { learnMissing(Engine::UpdateStep); }
+void Component::lateUpdate() { learnMissing(Engine::LateUpdateStep); }
+void Component::immediatePass() { learnMissing(Engine::ImmediatePassStep); }
 
 bool Component::canRun() const {
     return awoken_ && enabled_ && !dying_ && alive() && node_ && !node_->dying() && node_->activeInHierarchy();
@@ -43,6 +72,7 @@ void Component::refreshLive() {
     const bool want = canRun();
     if (want == live_) return;
     live_ = want;
+    node_->engine().stepListsChanged();
     node_->markLayoutChanged();
     try {
         if (want) onEnable();

@@ -76,10 +76,6 @@ protected:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedTick() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void immediatePass() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
@@ -89,11 +85,24 @@ private:
     friend class detail::RoutineScheduler;
     friend class detail::TemplateBuilder;
 
+    // The frame steps. A subclass overrides the ones it has (its override may be public,
+    // protected or private); these empty versions are private, so no override calls them, and
+    // reaching one tells the engine that the component's class has no such step: its
+    // components are left out of that step from then on.
+    virtual void fixedTick();
+    virtual void update();
+    virtual void lateUpdate();
+    virtual void immediatePass();
+    // The frame steps the class of this component was found to lack (bits of FrameStep).
+    unsigned missingSteps() const;
+    void learnMissing(unsigned step);
+
     void activate();          // awake if due, then refresh
     void refreshLive();       // onEnable/onDisable on a change of activeAndEnabled
     bool canRun() const;      // awake, enabled and node active, not being destroyed
 
     Node* node_ = nullptr;
+    mutable unsigned* classMissing_ = nullptr;  // the class's entry, looked up on first use
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

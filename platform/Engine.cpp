@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -103,6 +104,7 @@ Node& Engine::adopt(std::unique_ptr<Node> node, Node* parent) {
     ref.parent_ = parent;
     if (parent) parent->children_.push_back(std::move(node));
     else sceneRoots_.push_back(std::move(node));
+    stepListsChanged();
     ref.markLayoutChanged(Node::LayoutChange::Whole);
     if (ref.activeInHierarchy()) ref.activationChanged(true);
     return ref;
@@ -135,6 +137,7 @@ void collectSubtree(Node& n, std::vector<Node*>& out) {
 
 void Engine::destroyNodeNow(Node& node) {
     if (node.dying_) return;
+    stepListsChanged();
     std::vector<Node*> subtree;
     collectSubtree(node, subtree);
     for (Node* n : subtree) n->dying_ = true;
@@ -176,6 +179,7 @@ void Engine::destroyNodeNow(Node& node) {
 
 void Engine::destroyComponentNow(Component& c) {
     if (c.dying_) return;
+    stepListsChanged();
     c.dying_ = true;
     if (c.live_) {
         c.live_ = false;
@@ -196,26 +200,51 @@ void Engine::destroyComponentNow(Component& c) {
 
 // --- the frame
 
-void Engine::forEachLive(const std::function<void(Component&)>& fn) {
-    std::vector<Component*> live;
-    std::function<void(Node&)> walk = [&](Node& n) {
-        if (!n.activeSelf_ || n.dying_) return;
-        for (auto& c : n.components_)
-            if (c->live_ && c->started_) live.push_back(c.get());
-        for (auto& ch : n.children_) walk(*ch);
+namespace {
+struct StepEntry {
+    void (Component::*call)();
+    const char* what;
+};
+}  // namespace
+
+void Engine::rebuildStepLists() {
+    stepListsStale_ = false;
+    for (auto& list : stepLists_) list.clear();
+    // Depth first, without recursion: the nodes still to visit, the next one last.
+    std::vector<Node*> pending;
+    const auto pushChildren = [&pending](const std::vector<std::unique_ptr<Node>>& children) {
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(it->get());
     };
-    for (auto& r : persistentRoots_) walk(*r);
-    for (auto& r : sceneRoots_) walk(*r);
-    for (Component* c : live)
-        if (c->live_ && c->alive()) fn(*c);
+    pushChildren(sceneRoots_);
+    pushChildren(persistentRoots_);
+    while (!pending.empty()) {
+        Node& n = *pending.back();
+        pending.pop_back();
+        if (!n.activeSelf_ || n.dying_) continue;
+        for (auto& c : n.components_) {
+            if (!c->live_ || !c->started_) continue;
+            const unsigned missing = c->missingSteps();
+            for (std::size_t i = 0; i < frameStepCount; ++i)
+                if (!(missing & (1u << i))) stepLists_[i].push_back(c.get());
+        }
+        pushChildren(n.children_);
+    }
 }
 
-void Engine::runComponents(void (Component::*step)()) {
-    const char* what = step == &Component::update       ? "update()"
-                       : step == &Component::lateUpdate ? "lateUpdate()"
-                       : step == &Component::fixedTick  ? "fixedTick()"
-                                                        : "immediatePass()";
-    forEachLive([&](Component& c) { guarded(c, step, what); });
+void Engine::runComponents(FrameStep step) {
+    static constexpr std::array<StepEntry, frameStepCount> steps = {{
+        {&Component::fixedTick, "fixedTick()"},
+        {&Component::update, "update()"},
+        {&Component::lateUpdate, "lateUpdate()"},
+        {&Component::immediatePass, "immediatePass()"},
+    }};
+    const std::size_t index = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(step)));
+    if (stepListsStale_) rebuildStepLists();
+    if (stepLists_[index].empty()) return;
+    // A copy: the steps may change the tree, which makes the lists again before the next step.
+    const std::vector<Component*> list = stepLists_[index];
+    for (Component* c : list)
+        if (c->live_ && c->alive()) guarded(*c, steps[index].call, steps[index].what);
 }
 
 void Engine::runStarts() {
@@ -225,6 +254,7 @@ void Engine::runStarts() {
         Component* c = w.get();
         if (!c || c->started_ || !c->live_) continue;
         c->started_ = true;
+        stepListsStale_ = true;
         guarded(*c, &Component::start, "start()");
     }
 }
@@ -248,7 +278,7 @@ void Engine::runFrame() {
         time_.fixedNanos_ += Time::fixedStepNanos;
         ++time_.fixedTicks_;
         time_.inFixedTick_ = true;
-        runComponents(&Component::fixedTick);
+        runComponents(FixedTickStep);
         scheduler_->runFixedTick();
         time_.inFixedTick_ = false;
     }
@@ -256,14 +286,14 @@ void Engine::runFrame() {
     phase_ = FramePhase::Updates;
     runStarts();
     drainMainThreadQueue();
-    runComponents(&Component::update);
+    runComponents(UpdateStep);
     tweens_->advance(time_.frame_, time_.deltaNanos_);
 
     phase_ = FramePhase::Routines;
     scheduler_->runFramePhase();
 
     phase_ = FramePhase::LateUpdates;
-    runComponents(&Component::lateUpdate);
+    runComponents(LateUpdateStep);
 
     phase_ = FramePhase::Layout;
     hooks_[static_cast<std::size_t>(FramePhase::Layout)].emit();
@@ -271,7 +301,7 @@ void Engine::runFrame() {
     hooks_[static_cast<std::size_t>(FramePhase::Draw)].emit();
 
     phase_ = FramePhase::ImmediatePass;
-    runComponents(&Component::immediatePass);
+    runComponents(ImmediatePassStep);
     hooks_[static_cast<std::size_t>(FramePhase::ImmediatePass)].emit();
 
     phase_ = FramePhase::EndOfFrame;

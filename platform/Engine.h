@@ -179,8 +179,14 @@ private:
     }
     void noteStartPending(Component& component);
     void runStarts();
-    void forEachLive(const std::function<void(Component&)>& fn);
-    void runComponents(void (Component::*step)());
+    // The frame steps of components, as bits (the steps a component class lacks).
+    enum FrameStep : unsigned { FixedTickStep = 1, UpdateStep = 2, LateUpdateStep = 4, ImmediatePassStep = 8 };
+    static constexpr std::size_t frameStepCount = 4;
+    // Something the step lists are made of changed: a node's activity, its place in the tree or
+    // its components, a component's being live or started, or a step a class was found to lack.
+    void stepListsChanged() { stepListsStale_ = true; }
+    void rebuildStepLists();
+    void runComponents(FrameStep step);
     void endOfFrame();
     void performSceneLoad();
     void teardown();
@@ -199,6 +205,10 @@ private:
     std::vector<Weak<Node>> destroyNodes_;
     std::vector<Weak<Component>> destroyComponents_;
     std::vector<Weak<Component>> pendingStarts_;
+    // Per frame step, the live, started components whose class has that step, in tree order;
+    // made again before a step runs when something they are made of changed since.
+    std::array<std::vector<Component*>, frameStepCount> stepLists_;
+    bool stepListsStale_ = true;
     std::string sceneName_;
     struct SceneRequest {
         std::string name;

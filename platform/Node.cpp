@@ -107,6 +107,8 @@ void Node::setSiblingIndex(int index) {
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(self));
+    // The frame steps skip an inactive subtree, wherever it stands.
+    if (activeInHierarchy()) engine_->stepListsChanged();
     markLayoutChanged();
 }
 
@@ -132,6 +134,7 @@ void Node::setParent(Node* parent) {
     markLayoutChanged(LayoutChange::Whole);
     if (parent) parent->children_.push_back(std::move(self));
     else engine_->rootList(false).push_back(std::move(self));
+    engine_->stepListsChanged();
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) activationChanged(nowActive);
 }
@@ -147,6 +150,7 @@ void Node::setActive(bool active) {
     if (activeSelf_ == active || dying_) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    engine_->stepListsChanged();
     markLayoutChanged(LayoutChange::Whole);
     const bool now = activeInHierarchy();
     if (was != now) activationChanged(now);
@@ -182,6 +186,7 @@ void Node::attachComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.node_ = this;
     components_.push_back(std::move(c));
+    engine_->stepListsChanged();
     if (!dying_) ref.activate();
 }
 
@@ -201,6 +206,7 @@ void Node::persistAcrossScenes() {
     scene.erase(it);
     persistent_ = true;
     engine_->rootList(true).push_back(std::move(self));
+    engine_->stepListsChanged();
 }
 
 bool Node::persistent() const {

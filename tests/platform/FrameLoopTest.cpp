@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "EngineTestSupport.h"
 #include "platform/Component.h"
 #include "platform/Engine.h"
@@ -175,6 +178,113 @@ TEST(FrameLoopTest, ComponentAddedDuringUpdatesStartsAndUpdatesNextFrame) {
     EXPECT_EQ(journal.at("late.start"), "F2 fixed ticks");
     EXPECT_EQ(journal.at("late.update"), "F2 updates");
     EXPECT_EQ(journal.count("late.update"), 1);
+}
+
+namespace {
+// The names that ran `step` in `frame`, in the order they ran.
+std::vector<std::string> ran(const Journal& journal, const std::string& step, int frame) {
+    std::vector<std::string> out;
+    const std::string mark = "." + step + " @ F" + std::to_string(frame) + " ";
+    for (const auto& e : journal.entries)
+        if (const auto at = e.find(mark); at != std::string::npos) out.push_back(e.substr(0, at));
+    return out;
+}
+}  // namespace
+
+// The frame keeps its step lists between frames; each kind of change to the tree, made alone
+// during an update, shows in the same frame's late updates: the running step still goes by the
+// tree it began with, but skips what was disabled, deactivated or destroyed since.
+TEST(FrameLoopTest, StepsFollowTreeChangesMadeDuringAFrameInTreeOrder) {
+    struct Changer : Component {
+        std::map<int64_t, std::function<void()>> changes;  // by frame
+        void update() override {
+            if (auto it = changes.find(node().engine().time().frame()); it != changes.end()) it->second();
+        }
+    };
+    Journal journal;  // outlives the engine, whose teardown still reports
+    Engine engine;
+    FrameStepper step(engine);
+    Node& root = createNode("R");
+    auto& changer = root.addComponent<Changer>();
+    Node& a = createNode("A", &root);
+    Node& b = createNode("B", &root);
+    Node& c = createNode("C", &root);
+    Node& x = createNode("X", &root);
+    Node& d = createNode("D");
+    a.addComponent<Recorder>(&journal, "a");
+    auto& a2 = a.addComponent<Recorder>(&journal, "a2");
+    b.addComponent<Recorder>(&journal, "b");
+    c.addComponent<Recorder>(&journal, "c");
+    auto& f = c.addComponent<Recorder>(&journal, "f");
+    f.setEnabled(false);
+    auto& gone = x.addComponent<Recorder>(&journal, "x");
+    d.addComponent<Recorder>(&journal, "d");
+    changer.changes = {
+        {2, [&] { c.setSiblingIndex(0); }},  // C, A, B, X
+        {3, [&] { b.setActive(false); }},
+        {4, [&] { a2.setEnabled(false); }},
+        {5, [&] { f.setEnabled(true); }},
+        {6, [&] { gone.destroyNow(); }},
+        {7, [&] { d.setParent(&c); }},  // under C, after its components
+        {8, [&] { c.addComponent<Recorder>(&journal, "e"); }},
+    };
+    step.frames(9);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(ran(journal, "update", 1), (Names{"a", "a2", "b", "c", "x", "d"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 2), (Names{"c", "a", "a2", "b", "x", "d"}));
+    EXPECT_EQ(ran(journal, "update", 3), (Names{"c", "a", "a2", "x", "d"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 3), (Names{"c", "a", "a2", "x", "d"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 4), (Names{"c", "a", "x", "d"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 5), (Names{"c", "a", "x", "d"}));  // f starts next frame
+    EXPECT_EQ(ran(journal, "update", 6), (Names{"c", "f", "a", "d"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 6), (Names{"c", "f", "a", "d"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 7), (Names{"c", "f", "d", "a"}));
+    EXPECT_EQ(ran(journal, "immediatePass", 8), (Names{"c", "f", "d", "a"}));
+    EXPECT_EQ(ran(journal, "update", 9), (Names{"c", "f", "e", "d", "a"}));
+    EXPECT_EQ(journal.at("e.start"), "F9 fixed ticks");
+
+    // Between frames: B back, A's second one enabled again, D a root again, C deactivated.
+    b.setActive(true);
+    a2.setEnabled(true);
+    d.setParent(nullptr);
+    c.setActive(false);
+    step.frames(1);
+    EXPECT_EQ(ran(journal, "update", 10), (Names{"a", "a2", "b", "d"}));
+}
+
+// A step a component's class lacks is learned per class and per step: a class derived from one
+// without update() that adds its own still updates, and the other steps of both go on.
+TEST(FrameLoopTest, AStepAClassLacksIsLeftOutForThatClassAndStepOnly) {
+    struct LateOnly : Component {
+        Journal* journal = nullptr;
+        std::string name;
+        void lateUpdate() override { journal->add(name + ".lateUpdate"); }
+    };
+    struct LateAndUpdate : LateOnly {
+        void update() override { journal->add(name + ".update"); }
+    };
+    Journal journal;  // outlives the engine, whose teardown still reports
+    Engine engine;
+    FrameStepper step(engine);
+    Node& n = createNode("N");
+    auto& first = n.addComponent<LateOnly>();
+    first.journal = &journal;
+    first.name = "late";
+    auto& second = n.addComponent<LateAndUpdate>();
+    second.journal = &journal;
+    second.name = "both";
+    step.frames(3);
+    EXPECT_EQ(journal.count("late.lateUpdate"), 3);
+    EXPECT_EQ(journal.count("late.update"), 0);
+    EXPECT_EQ(journal.count("both.update"), 3);
+    EXPECT_EQ(journal.count("both.lateUpdate"), 3);
+    // A new component of a known class runs its steps from its first frame.
+    auto& third = createNode("M").addComponent<LateAndUpdate>();
+    third.journal = &journal;
+    third.name = "third";
+    step.frames(1);
+    EXPECT_EQ(ran(journal, "update", 4), (std::vector<std::string>{"both", "third"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 4), (std::vector<std::string>{"late", "both", "third"}));
 }
 
 TEST(FrameLoopTest, FiftyFixedTicksASecondAtSixtyFramesAndGameTimeIsCutAfterAStall) {
