@@ -278,6 +278,35 @@ TEST_F(GridBuild, ARebuildDuringAnotherStopsItAndOnlyTheNewestCallsBack) {
     EXPECT_EQ(rowsUnder(e->Trailer1Table).size(), 8u);
 }
 
+TEST_F(GridBuild, AfterARebuildTheSummaryFollowsEveryPlacedRowTheLastUnitsToo) {
+    ASSERT_TRUE(signedInDirectly());
+    ASSERT_TRUE(open(101));
+    const auto summary = [&] {
+        return std::string(e->DefectToggle->isOn() ? "N" : "") + (e->MinorToggle->isOn() ? "m" : "") +
+               (e->MajorToggle->isOn() ? "M" : "");
+    };
+    // Trailer 2 has an open request with a major defect on trailer item 3: only its row in
+    // trailer 2's table, the last one placed, is defective.
+    exec("insert into maintenance_request (requestid, vehicleid, status) values ('REQ-202', 202, 1)");
+    exec("insert into request_object (reqobjectid, requestid, itemid, status, dsubcodemm0) values "
+         "('REQ-202-3', 'REQ-202', 3, 0, '5|1|1|driver1|20240101000000')");
+    e->m_vehicleid2 = 202;
+    e->_trailer2Template = templateOf(3);
+    ASSERT_TRUE(rebuild());
+    ASSERT_EQ(e->_tralier2Items.size(), 8u);
+    int defective = 0;
+    for (const InspectionItem* row : e->activeItems()) defective += row->_data->CheckD ? 1 : 0;
+    EXPECT_EQ(defective, 1);
+    EXPECT_EQ(summary(), "M") << "the caller's callback does not recompute it";
+    // The same as the summary computed again from all rows; and once the request is gone,
+    // the next rebuild clears it.
+    e->checkDefectAll();
+    EXPECT_EQ(summary(), "M");
+    exec("delete from request_object where reqobjectid = 'REQ-202-3'");
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(summary(), "N");
+}
+
 TEST_F(GridBuild, WithoutAPowerUnitTheBuildOnlyCallsBack) {
     ASSERT_TRUE(signedInDirectly());
     ASSERT_TRUE(open(101));
