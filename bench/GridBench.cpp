@@ -1,12 +1,14 @@
 // The report editor's checklist rebuild: a new report of 300 items, half of them trailer
 // items, with two trailers set (300 power-unit rows and 150 rows for each trailer), against one
 // of 60 items with the same share, each timed from the start of the build to its callback.
-// The rows are placed one per frame and every placed row's repaint recomputes the defect
-// summary over the rows already placed; that summary reads the type each row found in its own
-// defect text at its last repaint, so five times the items should cost about five times the
-// time (the goal is at most 5.5). A repaint that parsed every row's defect text again would
-// make the rebuild quadratic in the rows and show as a ratio near 25; so would a frame that lays
-// out every row again after each placed one, or row queries that each open the database anew.
+// The rows are placed one per frame; the repaint of a placed row leaves the defect summary to
+// the end of its unit's pass, which reads the type each row found in its own defect text, so
+// five times the items should cost about five times the time (the goal, the median of the 300
+// items' rebuilds over the median of the 60 items', is at most 5.5). Anything a placed row or
+// its frame does over all the rows placed before makes the rebuild quadratic and shows as a
+// ratio near 25: a summary per repaint that parses every row's text again, a frame that lays
+// out or visits every row again after each placed one, row queries that each open the
+// database anew.
 //
 // The same editor, built, then stands still: a frame of it costs what its updates and the
 // layout of what changed cost (nothing did, so the goal is at most 0.3 ms). Drawn with the
@@ -15,13 +17,18 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "AppComponents.h"
 #include "BenchGoals.h"
@@ -98,8 +105,13 @@ struct App {
 // The engine, the persistent host and the data folder with its database, once per process.
 App* app() {
     static App* made = [] {
-        const fs::path base = fs::temp_directory_path() / "vi-bench-grid";
+        // One folder per process: benches of other trees may run beside this one.
+        static const fs::path base = fs::temp_directory_path() / ("vi-bench-grid-" + std::to_string(::getpid()));
         fs::remove_all(base);
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(base, ignored);
+        });
         fs::create_directories(base / "data");
         platform::setPersistentDataPath((base / "data").string());
         FileTool::ResetDirPath();
@@ -145,12 +157,27 @@ SceneEditInspectionReport* editorFor(int vehicleid, bool onCanvas = false) {
     return &editor;
 }
 
+// Seconds of every rebuild timed so far, by the unit (101: 60 items, 102: 300 items).
+std::map<int, std::vector<double>>& rebuildSeconds() {
+    static std::map<int, std::vector<double>> seconds;
+    return seconds;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
 void rebuild(benchmark::State& state) {
     App* a = app();
     const int vehicleid = static_cast<int>(state.range(0));
     const int templateid = vehicleid == 101 ? 1 : 2;
     SceneEditInspectionReport* editor = editorFor(vehicleid);
+    std::vector<double>& seconds = rebuildSeconds()[vehicleid];
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         bool done = false;
         editor->initTractorTable(vehicleid, templateid, [&done] { done = true; });
         for (int frames = 0; !done; ++frames) {
@@ -160,9 +187,19 @@ void rebuild(benchmark::State& state) {
             }
             a->engine->runFrame();
         }
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["rows"] = static_cast<double>(editor->activeItems().size());
-    if (vehicleid == 102) state.SetLabel("goal <= 5.5 x the 60 items");
+    if (vehicleid == 102) {
+        state.SetLabel("goal <= 5.5 x the 60 items");
+        // Over every repetition so far, so the last one's figure stands for all of them.
+        const double base = median(rebuildSeconds()[101]);
+        if (base > 0) {
+            const double ratio = median(seconds) / base;
+            state.counters["vs_60_items"] = ratio;
+            bench::reportGoal("grid rebuild of 300 items vs 60 items (medians)", ratio, 5.5);
+        }
+    }
     editor->node().destroyNow();
     a->engine->runFrame();
 }

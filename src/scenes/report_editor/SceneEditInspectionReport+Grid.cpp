@@ -3,7 +3,12 @@
 // the three tables over several frames; and the row taps that open the item panels.
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <exception>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "data/FileTool.h"
 #include "data/ItemUseType.h"
@@ -164,13 +169,12 @@ std::optional<int> wholeNumber(const std::string& text) {
     return value;
 }
 
-bool contains(const std::vector<std::optional<int>>& ids, const std::optional<int>& id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
+// Appends the items of more that list lacks, in their order, each once.
 template <class T>
-void addOnce(std::vector<T*>& list, T* item) {
-    if (item && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+void addMissing(std::vector<T*>& list, const std::vector<T*>& more) {
+    std::unordered_set<T*> seen(list.begin(), list.end());
+    for (T* item : more)
+        if (item && seen.insert(item).second) list.push_back(item);
 }
 
 const char* vehicleTypeName(VehicleType type) {
@@ -289,11 +293,13 @@ void SceneEditInspectionReport::initTractorTable(std::optional<int> vehicleid, s
                                         std::vector<inspectionobjectEx2>& list, std::vector<std::optional<int>>& ids,
                                         VehicleType vt) {
         if (!tpl || !callApi) return;
+        std::set<std::optional<int>> placed(_curtemplateitemids.begin(), _curtemplateitemids.end());
         for (inspectionobjectEx2 obj : callApi->getTractorTruck(trailerid, tpl->templateid, "")) {
-            if (obj.trailer != 1 || contains(_curtemplateitemids, obj.itemid)) continue;
+            if (obj.trailer != 1 || placed.count(obj.itemid)) continue;
             obj.vehicleid = vehicleid;
             list.push_back(obj);
             _curtemplateitemids.push_back(obj.itemid);
+            placed.insert(obj.itemid);
             ids.push_back(obj.itemid);
             trailerStates.push_back(withType(addTractorTableTr1(obj, noted0, open0, m_vehicleid, 3), vt));
             ++m_traileritem_count;
@@ -378,22 +384,35 @@ platform::Routine SceneEditInspectionReport::_reloadTractors(StateList datas, Ve
     const std::string prefix = "InspectionItem_" + getIdExtension(unit) + "_";
     std::vector<InspectionItem*> old = gridRows(unit);
     // Rows of an emptied grid wait for the unit's next pass.
-    for (InspectionItem* row : clearedRows_[static_cast<std::size_t>(unit)]) addOnce(old, row);
+    addMissing(old, clearedRows_[static_cast<std::size_t>(unit)]);
     clearedRows_[static_cast<std::size_t>(unit)].clear();
-    std::vector<std::optional<int>> ids;
-    for (const auto& state : datas) ids.push_back(state->itemid);
-    std::vector<InspectionItem*> spares;
+    std::unordered_set<int> ids;
+    for (const auto& state : datas)
+        if (state->itemid) ids.insert(*state->itemid);
+    std::deque<InspectionItem*> spares;
+    // The first old row of each name. A spare is renamed only to a name no old row has, as no
+    // old row has the id of a spare, so the names read here stay right through the pass.
+    std::unordered_map<std::string, InspectionItem*> oldByName;
     for (InspectionItem* row : old) {
         if (!row) continue;
-        if (ids.empty()) {
+        const std::string& name = row->node().name();
+        oldByName.emplace(name, row);
+        if (datas.empty()) {
             spares.push_back(row);
             continue;
         }
-        const std::string& name = row->node().name();
         if (name.rfind(prefix, 0) != 0) continue;
         const std::optional<int> id = wholeNumber(name.substr(prefix.size()));
-        if (id && !contains(ids, id)) spares.push_back(row);
+        if (id && !ids.count(*id)) spares.push_back(row);
     }
+    // The names placed by this pass, and the toggles already registered since the rebuild.
+    std::unordered_set<std::string> placedNames;
+    std::unordered_set<platform::ui::Toggle*> registered;
+    for (const auto* list : {&_cDefectToggles, &_dDefectToggles, &_rDefectToggles})
+        registered.insert(list->begin(), list->end());
+    const auto registerToggle = [&registered](std::vector<platform::ui::Toggle*>& list, platform::ui::Toggle* toggle) {
+        if (toggle && registered.insert(toggle).second) list.push_back(toggle);
+    };
     placingUnit_ = unit;
     placingRows_.clear();
     const platform::Weak<SceneEditInspectionReport> self(this);
@@ -411,18 +430,12 @@ platform::Routine SceneEditInspectionReport::_reloadTractors(StateList datas, Ve
     for (const std::shared_ptr<InspectionItemData>& state : datas) {
         const std::string name = prefix + idText(state->itemid);
         // An item listed twice for the unit keeps the row of its first state.
-        if (std::any_of(placingRows_.begin(), placingRows_.end(),
-                        [&name](const InspectionItem* placed) { return placed->node().name() == name; }))
-            continue;
+        if (placedNames.count(name)) continue;
         InspectionItem* row = nullptr;
-        for (InspectionItem* candidate : old)
-            if (candidate && candidate->node().name() == name) {
-                row = candidate;
-                break;
-            }
+        if (const auto found = oldByName.find(name); found != oldByName.end()) row = found->second;
         if (!row && !spares.empty()) {
             row = spares.front();
-            spares.erase(spares.begin());
+            spares.pop_front();
             row->node().setName(name);
         }
         if (!row && table) {
@@ -433,6 +446,7 @@ platform::Routine SceneEditInspectionReport::_reloadTractors(StateList datas, Ve
             }
         }
         if (!row) continue;
+        placedNames.insert(name);
         placingRows_.push_back(row);
         row->node().setAsLastSibling();
         row->node().setActive(true);
@@ -442,7 +456,9 @@ platform::Routine SceneEditInspectionReport::_reloadTractors(StateList datas, Ve
         // row's tap opens the item panel, which takes the mode.
         {
             const auto connection = gridConnection_.use();
+            holdSummary_ = true;
             row->BindData(state, nullptr, onD, onNotes);
+            holdSummary_ = false;
         }
         const int ind = state->truckTrailerInd.value_or(0);
         if (state->vehicleType != VehicleType::TRUCK && (ind == 0 || ind == 3) && state->obj &&
@@ -451,15 +467,16 @@ platform::Routine SceneEditInspectionReport::_reloadTractors(StateList datas, Ve
             co_await platform::endOfFrame();
             if (generation != gridGeneration_) co_return;
         }
-        addOnce(_cDefectToggles, row->CToggleSelect);
-        addOnce(_dDefectToggles, row->DToggleSelect);
-        addOnce(_rDefectToggles, row->RToggleSelect);
+        registerToggle(_cDefectToggles, row->CToggleSelect);
+        registerToggle(_dDefectToggles, row->DToggleSelect);
+        registerToggle(_rDefectToggles, row->RToggleSelect);
     }
     // 3.
     gridRows(unit) = placingRows_;
     placingUnit_ = -1;
     placingRows_.clear();
     for (InspectionItem* spare : spares) spare->node().setActive(false);
+    releaseSummary();
     co_await platform::endOfFrame();
     if (generation != gridGeneration_) co_return;
     if (callBack) callBack();
@@ -468,15 +485,24 @@ platform::Routine SceneEditInspectionReport::_reloadTractors(StateList datas, Ve
 void SceneEditInspectionReport::orderTable(platform::Node* table,
                                            const std::vector<std::vector<std::optional<int>>*>& ids) const {
     if (!table) return;
+    // The active rows of each item in child order. A row moved to the end is also the last of
+    // its item's rows, so the front of an item's queue is always its first row in the table.
+    std::map<std::optional<int>, std::deque<platform::Node*>> byItem;
+    for (platform::Node* child : table->children()) {
+        if (!child->activeSelf()) continue;
+        auto* row = child->getComponent<InspectionItem>();
+        if (row && row->_data) byItem[row->_data->itemid].push_back(child);
+    }
     for (const std::vector<std::optional<int>>* list : ids)
-        for (const std::optional<int>& id : *list)
-            for (platform::Node* child : table->children()) {
-                if (!child->activeSelf()) continue;
-                auto* row = child->getComponent<InspectionItem>();
-                if (!row || !row->_data || row->_data->itemid != id) continue;
-                child->setAsLastSibling();
-                break;
-            }
+        for (const std::optional<int>& id : *list) {
+            const auto found = byItem.find(id);
+            if (found == byItem.end()) continue;
+            std::deque<platform::Node*>& rows = found->second;
+            platform::Node* first = rows.front();
+            first->setAsLastSibling();
+            rows.pop_front();
+            rows.push_back(first);
+        }
 }
 
 // ---- Row taps
@@ -588,11 +614,12 @@ void SceneEditInspectionReport::stopPlacement() {
     if (placingUnit_ >= 0) {
         std::vector<InspectionItem*>& rows = gridRows(placingUnit_);
         std::vector<InspectionItem*> kept = placingRows_;
-        for (InspectionItem* row : rows) addOnce(kept, row);
+        addMissing(kept, rows);
         rows = std::move(kept);
         placingUnit_ = -1;
         placingRows_.clear();
     }
+    releaseSummary();
     // The placement of the older generation stops at its next step.
     ++gridGeneration_;
 }
@@ -601,11 +628,9 @@ void SceneEditInspectionReport::clearItemList() {
     stopPlacement();
     for (int unit : {0, 3, 1, 2}) {
         std::vector<InspectionItem*>& cleared = clearedRows_[static_cast<std::size_t>(unit)];
-        for (InspectionItem* row : gridRows(unit)) {
-            if (!row) continue;
-            row->node().setActive(false);
-            addOnce(cleared, row);
-        }
+        for (InspectionItem* row : gridRows(unit))
+            if (row) row->node().setActive(false);
+        addMissing(cleared, gridRows(unit));
         gridRows(unit).clear();
     }
     _cDefectToggles.clear();

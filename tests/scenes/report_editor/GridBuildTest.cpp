@@ -278,6 +278,40 @@ TEST_F(GridBuild, ARebuildDuringAnotherStopsItAndOnlyTheNewestCallsBack) {
     EXPECT_EQ(rowsUnder(e->Trailer1Table).size(), 8u);
 }
 
+TEST_F(GridBuild, AfterARebuildTheSummaryFollowsEveryPlacedRowTheLastUnitsToo) {
+    ASSERT_TRUE(signedInDirectly());
+    ASSERT_TRUE(open(101));
+    const auto summary = [&] {
+        return std::string(e->DefectToggle->isOn() ? "N" : "") + (e->MinorToggle->isOn() ? "m" : "") +
+               (e->MajorToggle->isOn() ? "M" : "");
+    };
+    const std::string before = summary();
+    // Trailer 2 has an open request with a major defect on trailer item 3: its row in trailer
+    // 2's table, the last table placed, is the only major one.
+    const std::string subcode =
+        sqlValue("select subcodeid from checklist_item_subcodes where itemid = 3 order by subcodeid limit 1");
+    ASSERT_FALSE(subcode.empty());
+    exec("insert into maintenance_request (requestid, vehicleid, status) values ('REQ-202', 202, 1)");
+    exec("insert into request_object (reqobjectid, requestid, itemid, status, rsubcodemm0) values "
+         "('REQ-202-3', 'REQ-202', 3, 0, '" + subcode + "|0|1||20240101000000')");
+    e->m_vehicleid2 = 202;
+    e->_trailer2Template = templateOf(3);
+    ASSERT_TRUE(rebuild());
+    ASSERT_EQ(e->_tralier2Items.size(), 8u);
+    std::vector<std::string> major;
+    for (const InspectionItem* row : e->activeItems())
+        if (row->_data->CheckD && row->DefectType() == 1) major.push_back(row->node().name());
+    EXPECT_EQ(major, std::vector<std::string>{"InspectionItem_2_2_3"});
+    EXPECT_EQ(summary(), before + "M") << "the caller's callback does not recompute it";
+    // The same as the summary computed again from all rows; and once the request is gone,
+    // the next rebuild clears it.
+    e->checkDefectAll();
+    EXPECT_EQ(summary(), before + "M");
+    exec("delete from request_object where reqobjectid = 'REQ-202-3'");
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(summary(), before);
+}
+
 TEST_F(GridBuild, WithoutAPowerUnitTheBuildOnlyCallsBack) {
     ASSERT_TRUE(signedInDirectly());
     ASSERT_TRUE(open(101));
