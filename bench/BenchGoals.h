@@ -14,6 +14,7 @@ struct Goal {
     double figure = 0;  // the ratio measured
     double limit = 0;   // the goal
     bool atMost = true; // the figure must be at most the limit (else at least)
+    std::string unit = "x";  // what the figure counts: "x" for a ratio, else "ms", "share"...
     bool met() const { return atMost ? figure <= limit : figure >= limit; }
 };
 
@@ -28,16 +29,17 @@ inline std::mutex& goalsLock() {
 }
 
 // A figure of this run; a later one of the same goal replaces it.
-inline void reportGoal(std::string what, double figure, double limit, bool atMost = true) {
+inline void reportGoal(std::string what, double figure, double limit, bool atMost = true, std::string unit = "x") {
     std::lock_guard guard(goalsLock());
     for (Goal& g : goals())
         if (g.what == what) {
             g.figure = figure;
             g.limit = limit;
             g.atMost = atMost;
+            g.unit = std::move(unit);
             return;
         }
-    goals().push_back(Goal{std::move(what), figure, limit, atMost});
+    goals().push_back(Goal{std::move(what), figure, limit, atMost, std::move(unit)});
 }
 
 }  // namespace bench

@@ -45,8 +45,8 @@ public:
         if (bench::goals().empty()) return;
         std::printf("\nGoals:\n");
         for (const bench::Goal& g : bench::goals())
-            std::printf("  %-64s %6.2f x  (goal %s %.2f x)  %s\n", g.what.c_str(), g.figure, g.atMost ? "<=" : ">=",
-                        g.limit, g.met() ? "met" : "NOT MET");
+            std::printf("  %-64s %8.4g %s  (goal %s %g %s)  %s\n", g.what.c_str(), g.figure, g.unit.c_str(),
+                        g.atMost ? "<=" : ">=", g.limit, g.unit.c_str(), g.met() ? "met" : "NOT MET");
     }
 
 private:

@@ -257,7 +257,7 @@ void idleFrame(benchmark::State& state) {
     allFrames += static_cast<double>(state.iterations());
     if (allFrames > 0)
         bench::reportGoal(std::string("ms per frame of the idle editor, ") + (vehicleid == 101 ? "60" : "300") + " items",
-                          allSeconds * 1000 / allFrames, 0.3);
+                          allSeconds * 1000 / allFrames, 0.3, true, "ms");
     editor->node().destroyNow();
     a->engine->runFrame();
 }
@@ -300,8 +300,8 @@ void drawnShare(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["drawn_share"] = share;
     state.SetLabel(scrolling ? "goal: every frame drawn (drawn_share 1)" : "goal: no frame drawn (drawn_share 0)");
-    if (scrolling) bench::reportGoal("share of frames drawn, editor scrolling every frame", share, 1, false);
-    else bench::reportGoal("share of frames drawn, editor standing still", share, 0);
+    if (scrolling) bench::reportGoal("share of frames drawn, editor scrolling every frame", share, 1, false, "share");
+    else bench::reportGoal("share of frames drawn, editor standing still", share, 0, true, "share");
 }
 
 // Repetitions, whose mean is compared, steady the ratio on a busy machine.

@@ -21,11 +21,6 @@ void SceneEditInspectionReport::CheckAllItem() {
 }
 
 void SceneEditInspectionReport::checkDefectAll() {
-    if (holdSummary_) {
-        summaryStale_ = true;
-        return;
-    }
-    summaryStale_ = false;
     int minor = 0, major = 0;
     for (const InspectionItem* row : activeItems()) {
         if (!row->_data || !row->_data->CheckD) continue;
@@ -37,9 +32,4 @@ void SceneEditInspectionReport::checkDefectAll() {
     if (MinorToggle) MinorToggle->setIsOnWithoutNotify(minor > 0);
     if (MajorToggle) MajorToggle->setIsOnWithoutNotify(major > 0);
     if (DefectToggle) DefectToggle->setIsOnWithoutNotify(minor + major == 0);
-}
-
-void SceneEditInspectionReport::releaseSummary() {
-    holdSummary_ = false;
-    if (summaryStale_) checkDefectAll();
 }

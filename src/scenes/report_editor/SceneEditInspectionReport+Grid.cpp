@@ -456,9 +456,7 @@ platform::Routine SceneEditInspectionReport::_reloadTractors(StateList datas, Ve
         // row's tap opens the item panel, which takes the mode.
         {
             const auto connection = gridConnection_.use();
-            holdSummary_ = true;
             row->BindData(state, nullptr, onD, onNotes);
-            holdSummary_ = false;
         }
         const int ind = state->truckTrailerInd.value_or(0);
         if (state->vehicleType != VehicleType::TRUCK && (ind == 0 || ind == 3) && state->obj &&
@@ -476,7 +474,9 @@ platform::Routine SceneEditInspectionReport::_reloadTractors(StateList datas, Ve
     placingUnit_ = -1;
     placingRows_.clear();
     for (InspectionItem* spare : spares) spare->node().setActive(false);
-    releaseSummary();
+    // The rows' repaints summed up the rows listed before this pass; the unit's list now
+    // holds the rows it placed, which the summary counts from here on.
+    checkDefectAll();
     co_await platform::endOfFrame();
     if (generation != gridGeneration_) co_return;
     if (callBack) callBack();
@@ -618,8 +618,8 @@ void SceneEditInspectionReport::stopPlacement() {
         rows = std::move(kept);
         placingUnit_ = -1;
         placingRows_.clear();
+        checkDefectAll();
     }
-    releaseSummary();
     // The placement of the older generation stops at its next step.
     ++gridGeneration_;
 }

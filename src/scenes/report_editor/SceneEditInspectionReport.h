@@ -346,13 +346,6 @@ public:
     // a rebuild starting meanwhile keeps them in the unit's list (none is lost in the table).
     int placingUnit_ = -1;
     std::vector<InspectionItem*> placingRows_;
-    // While a pass binds a row, the summary its repaint asks for waits for the end of the
-    // pass (summaryStale_ records that one was asked for): one summary over all rows per
-    // pass instead of one per placed row.
-    bool holdSummary_ = false;
-    bool summaryStale_ = false;
-    // The summary a pass held back, over the rows of the lists as they are now.
-    void releaseSummary();
     // Ends the placement that runs (its rows kept in its unit's list) and takes a new
     // generation, so the older chain stops at its next step.
     void stopPlacement();
