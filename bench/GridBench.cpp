@@ -170,6 +170,19 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
+// Runs frames until done; false when it never came. Bounded in frames and in real time, given
+// up only once both are spent: the build's waits are in game time, which goes by the real
+// duration of frames, and a frame of a tree that barely changes is short, while a drawn one is
+// long.
+bool framesUntil(App& a, const bool& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (int frames = 0; !done; ++frames) {
+        if (frames > 20000 && std::chrono::steady_clock::now() > deadline) return false;
+        a.engine->runFrame();
+    }
+    return true;
+}
+
 void rebuild(benchmark::State& state) {
     App* a = app();
     const int vehicleid = static_cast<int>(state.range(0));
@@ -180,12 +193,9 @@ void rebuild(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         bool done = false;
         editor->initTractorTable(vehicleid, templateid, [&done] { done = true; });
-        for (int frames = 0; !done; ++frames) {
-            if (frames > 20000) {
-                state.SkipWithError("the rebuild did not call back");
-                return;
-            }
-            a->engine->runFrame();
+        if (!framesUntil(*a, done)) {
+            state.SkipWithError("the rebuild did not call back");
+            return;
         }
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
@@ -210,16 +220,9 @@ SceneEditInspectionReport* builtEditor(benchmark::State& state, int vehicleid, b
     SceneEditInspectionReport* editor = editorFor(vehicleid, onCanvas);
     bool done = false;
     editor->initTractorTable(vehicleid, vehicleid == 101 ? 1 : 2, [&done] { done = true; });
-    // Bounded in frames and in real time, given up only once both are spent: the build's waits
-    // are in game time, which goes by the real duration of frames, and a frame of a tree that
-    // barely changes is short, while a drawn one is long.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    for (int frames = 0; !done; ++frames) {
-        if (frames > 20000 && std::chrono::steady_clock::now() > deadline) {
-            state.SkipWithError("the rebuild did not call back");
-            return nullptr;
-        }
-        a->engine->runFrame();
+    if (!framesUntil(*a, done)) {
+        state.SkipWithError("the rebuild did not call back");
+        return nullptr;
     }
     for (int i = 0; i < 10; ++i) a->engine->runFrame();
     return editor;

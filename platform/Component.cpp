@@ -36,6 +36,7 @@ void Component::learnMissing(unsigned step) {
     missingSteps();
     if (*classMissing_ & step) return;
     *classMissing_ |= step;
+    // Only takes components out of the lists: the subtrees found without steps stay so.
     if (node_) node_->engine().stepListsChanged();
 }
 
@@ -72,7 +73,7 @@ void Component::refreshLive() {
     const bool want = canRun();
     if (want == live_) return;
     live_ = want;
-    node_->engine().stepListsChanged();
+    node_->engine().stepListsChanged(node_);
     node_->markLayoutChanged();
     try {
         if (want) onEnable();

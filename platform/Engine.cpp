@@ -104,7 +104,7 @@ Node& Engine::adopt(std::unique_ptr<Node> node, Node* parent) {
     ref.parent_ = parent;
     if (parent) parent->children_.push_back(std::move(node));
     else sceneRoots_.push_back(std::move(node));
-    stepListsChanged();
+    stepListsChanged(&ref);
     ref.markLayoutChanged(Node::LayoutChange::Whole);
     if (ref.activeInHierarchy()) ref.activationChanged(true);
     return ref;
@@ -137,7 +137,7 @@ void collectSubtree(Node& n, std::vector<Node*>& out) {
 
 void Engine::destroyNodeNow(Node& node) {
     if (node.dying_) return;
-    stepListsChanged();
+    stepListsChanged(node.parent_);
     std::vector<Node*> subtree;
     collectSubtree(node, subtree);
     for (Node* n : subtree) n->dying_ = true;
@@ -179,7 +179,7 @@ void Engine::destroyNodeNow(Node& node) {
 
 void Engine::destroyComponentNow(Component& c) {
     if (c.dying_) return;
-    stepListsChanged();
+    stepListsChanged(c.node_);
     c.dying_ = true;
     if (c.live_) {
         c.live_ = false;
@@ -207,28 +207,38 @@ struct StepEntry {
 };
 }  // namespace
 
+void Engine::stepListsChanged(Node* at) {
+    stepListsStale_ = true;
+    for (Node* n = at; n; n = n->parent_) n->stepDirty_ = true;
+}
+
 void Engine::rebuildStepLists() {
     stepListsStale_ = false;
     for (auto& list : stepLists_) list.clear();
-    // Depth first, without recursion: the nodes still to visit, the next one last.
-    std::vector<Node*> pending;
-    const auto pushChildren = [&pending](const std::vector<std::unique_ptr<Node>>& children) {
-        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(it->get());
-    };
-    pushChildren(sceneRoots_);
-    pushChildren(persistentRoots_);
-    while (!pending.empty()) {
-        Node& n = *pending.back();
-        pending.pop_back();
-        if (!n.activeSelf_ || n.dying_) continue;
-        for (auto& c : n.components_) {
-            if (!c->live_ || !c->started_) continue;
-            const unsigned missing = c->missingSteps();
-            for (std::size_t i = 0; i < frameStepCount; ++i)
-                if (!(missing & (1u << i))) stepLists_[i].push_back(c.get());
-        }
-        pushChildren(n.children_);
+    for (auto& r : persistentRoots_) collectSteps(*r);
+    for (auto& r : sceneRoots_) collectSteps(*r);
+    stepCacheValid_ = true;
+}
+
+bool Engine::collectSteps(Node& n) {
+    // An inactive subtree counts as none: activating it marks it and its ancestors again.
+    if (!n.activeSelf_ || n.dying_) return false;
+    if (stepCacheValid_ && !n.stepDirty_ && n.stepless_) return false;
+    bool any = false;
+    for (auto& c : n.components_) {
+        if (!c->live_ || !c->started_) continue;
+        const unsigned missing = c->missingSteps();
+        for (std::size_t i = 0; i < frameStepCount; ++i)
+            if (!(missing & (1u << i))) {
+                stepLists_[i].push_back(c.get());
+                any = true;
+            }
     }
+    for (auto& ch : n.children_)
+        if (collectSteps(*ch)) any = true;
+    n.stepDirty_ = false;
+    n.stepless_ = !any;
+    return any;
 }
 
 void Engine::runComponents(FrameStep step) {
@@ -254,7 +264,7 @@ void Engine::runStarts() {
         Component* c = w.get();
         if (!c || c->started_ || !c->live_) continue;
         c->started_ = true;
-        stepListsStale_ = true;
+        stepListsChanged(c->node_);
         guarded(*c, &Component::start, "start()");
     }
 }

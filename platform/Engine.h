@@ -182,10 +182,15 @@ private:
     // The frame steps of components, as bits (the steps a component class lacks).
     enum FrameStep : unsigned { FixedTickStep = 1, UpdateStep = 2, LateUpdateStep = 4, ImmediatePassStep = 8 };
     static constexpr std::size_t frameStepCount = 4;
-    // Something the step lists are made of changed: a node's activity, its place in the tree or
-    // its components, a component's being live or started, or a step a class was found to lack.
-    void stepListsChanged() { stepListsStale_ = true; }
+    // Something the step lists are made of changed at a node: its activity, its place in the
+    // tree, its children or components, a component's being live or started. The node and its
+    // ancestors are walked again; subtrees found without any stepping component are skipped
+    // until something in them changes. Without a node: the root lists changed, or a step a
+    // class was found to lack (which only takes components out).
+    void stepListsChanged(Node* at = nullptr);
     void rebuildStepLists();
+    // Adds the stepping components of n's subtree to the lists; whether it holds any.
+    bool collectSteps(Node& n);
     void runComponents(FrameStep step);
     void endOfFrame();
     void performSceneLoad();
@@ -209,6 +214,7 @@ private:
     // made again before a step runs when something they are made of changed since.
     std::array<std::vector<Component*>, frameStepCount> stepLists_;
     bool stepListsStale_ = true;
+    bool stepCacheValid_ = false;  // the nodes' stepless_ marks were set by a walk
     std::string sceneName_;
     struct SceneRequest {
         std::string name;

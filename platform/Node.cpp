@@ -108,7 +108,7 @@ void Node::setSiblingIndex(int index) {
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(self));
     // The frame steps skip an inactive subtree, wherever it stands.
-    if (activeInHierarchy()) engine_->stepListsChanged();
+    if (activeInHierarchy()) engine_->stepListsChanged(this);
     markLayoutChanged();
 }
 
@@ -127,6 +127,7 @@ void Node::setParent(Node* parent) {
     auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
     if (it == from.end()) return;
     if (parent_) parent_->markLayoutChanged();
+    engine_->stepListsChanged(parent_);
     auto self = std::move(*it);
     from.erase(it);
     parent_ = parent;
@@ -134,7 +135,7 @@ void Node::setParent(Node* parent) {
     markLayoutChanged(LayoutChange::Whole);
     if (parent) parent->children_.push_back(std::move(self));
     else engine_->rootList(false).push_back(std::move(self));
-    engine_->stepListsChanged();
+    engine_->stepListsChanged(this);
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) activationChanged(nowActive);
 }
@@ -150,7 +151,7 @@ void Node::setActive(bool active) {
     if (activeSelf_ == active || dying_) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
-    engine_->stepListsChanged();
+    engine_->stepListsChanged(this);
     markLayoutChanged(LayoutChange::Whole);
     const bool now = activeInHierarchy();
     if (was != now) activationChanged(now);
@@ -186,7 +187,7 @@ void Node::attachComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.node_ = this;
     components_.push_back(std::move(c));
-    engine_->stepListsChanged();
+    engine_->stepListsChanged(this);
     if (!dying_) ref.activate();
 }
 
@@ -206,7 +207,7 @@ void Node::persistAcrossScenes() {
     scene.erase(it);
     persistent_ = true;
     engine_->rootList(true).push_back(std::move(self));
-    engine_->stepListsChanged();
+    engine_->stepListsChanged(this);
 }
 
 bool Node::persistent() const {

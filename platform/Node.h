@@ -183,6 +183,10 @@ private:
     bool persistent_ = false;  // on roots only
     bool destroyQueued_ = false;
     bool dying_ = false;
+    // For the engine's step lists: something changed in this subtree since the last walk, and
+    // that walk found no live component with a frame step in it.
+    bool stepDirty_ = true;
+    bool stepless_ = false;
     Vec3 scale_{1, 1, 1};
     std::unique_ptr<RectTransform> rect_;
     std::string tag_;

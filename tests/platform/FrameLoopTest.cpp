@@ -252,6 +252,64 @@ TEST(FrameLoopTest, StepsFollowTreeChangesMadeDuringAFrameInTreeOrder) {
     EXPECT_EQ(ran(journal, "update", 10), (Names{"a", "a2", "b", "d"}));
 }
 
+// Subtrees whose components have no frame step are skipped by the lists until something in
+// them changes: a stepping component that comes to life deep inside one, in any way, runs from
+// the frame it would have run in anyway, in tree order.
+TEST(FrameLoopTest, AStepperThatComesToLifeInsideAStillSubtreeRunsInTreeOrder) {
+    struct Still : Component {};
+    struct Changer : Component {
+        std::map<int64_t, std::function<void()>> changes;  // by frame
+        void update() override {
+            if (auto it = changes.find(node().engine().time().frame()); it != changes.end()) it->second();
+        }
+    };
+    Journal journal;
+    Engine engine;
+    FrameStepper step(engine);
+    Node& root = createNode("R");
+    auto& changer = root.addComponent<Changer>();
+    // R > P > Q > (S1, S2 > H, S3), still but for H; T beside P holds a stepper, U a root of its
+    // own. H goes out in frame 2, so the walks after it find Q's subtree without steps.
+    Node& p = createNode("P", &root);
+    Node& q = createNode("Q", &p);
+    Node& s1 = createNode("S1", &q);
+    Node& s2 = createNode("S2", &q);
+    Node& s3 = createNode("S3", &q);
+    Node& t = createNode("T", &root);
+    Node& u = createNode("U");
+    for (Node* n : {&p, &q, &s1, &s2, &s3}) n->addComponent<Still>();
+    t.addComponent<Recorder>(&journal, "t");
+    Node& hidden = createNode("H", &s2);
+    hidden.addComponent<Recorder>(&journal, "h");
+    auto& off = s3.addComponent<Recorder>(&journal, "off");
+    off.setEnabled(false);
+    u.addComponent<Recorder>(&journal, "u");
+    changer.changes = {
+        {2, [&] { hidden.setActive(false); }},
+        {3, [&] { s1.addComponent<Recorder>(&journal, "a"); }},  // starts in frame 4
+        {5, [&] { hidden.setActive(true); }},
+        {6, [&] { off.setEnabled(true); }},                     // starts in frame 7
+        {8, [&] { u.setParent(&s1); }},
+        {9, [&] { s2.setSiblingIndex(0); }},  // Q: S2, S1, S3
+    };
+    step.frames(10);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(ran(journal, "update", 1), (Names{"h", "t", "u"}));
+    EXPECT_EQ(ran(journal, "update", 2), (Names{"t", "u"}));
+    EXPECT_EQ(ran(journal, "update", 4), (Names{"a", "t", "u"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 5), (Names{"a", "h", "t", "u"}));
+    EXPECT_EQ(ran(journal, "update", 7), (Names{"a", "h", "off", "t", "u"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 8), (Names{"a", "u", "h", "off", "t"}));
+    EXPECT_EQ(ran(journal, "lateUpdate", 9), (Names{"h", "a", "u", "off", "t"}));
+
+    // Between frames, each of them gone again in another way.
+    s2.destroyNow();
+    u.setActive(false);
+    off.setEnabled(false);
+    step.frames(1);
+    EXPECT_EQ(ran(journal, "update", 11), (Names{"a", "t"}));
+}
+
 // A step a component's class lacks is learned per class and per step: a class derived from one
 // without update() that adds its own still updates, and the other steps of both go on.
 TEST(FrameLoopTest, AStepAClassLacksIsLeftOutForThatClassAndStepOnly) {
