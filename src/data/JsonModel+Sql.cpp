@@ -30,10 +30,12 @@ void sqlDateText(const DateTime& x, std::string& out) {
     put(0, year, 4);
     put(5, x.month(), 2);
     put(8, x.day(), 2);
-    put(11, x.hour(), 2);
-    put(14, x.minute(), 2);
-    put(17, x.second(), 2);
-    put(20, x.millisecond(), 3);
+    // The time of day from the milliseconds past midnight, in one step.
+    const int64_t ms = x.wallMs() - x.date().wallMs();
+    put(11, static_cast<int>(ms / 3600000), 2);
+    put(14, static_cast<int>(ms / 60000 % 60), 2);
+    put(17, static_cast<int>(ms / 1000 % 60), 2);
+    put(20, static_cast<int>(ms % 1000), 3);
     while (out.back() == '0') out.pop_back();
     if (out.back() == '.') out.pop_back();
 }

@@ -207,9 +207,28 @@ void readText(const PropertyInfo& p, void* v, const std::optional<std::string>& 
 // the first 19 characters must be "yyyy-MM-dd HH:mm:ss" (anything after them is ignored).
 std::optional<DateTime> dateTimeOfText(std::string_view s) {
     if (s.size() <= 18) return std::nullopt;
-    char text[19];
-    for (size_t i = 0; i < sizeof text; ++i) text[i] = s[i] == '.' ? ':' : s[i];
-    return DateTime::parseExact(std::string_view(text, sizeof text), "yyyy-MM-dd HH:mm:ss");
+    // Read at the pattern's fixed places: a '.' is never a digit nor '-' or ' ', so it only
+    // counts where a ':' stands.
+    const auto number = [&s](size_t at, size_t digits, int& out) {
+        int value = 0;
+        for (size_t k = at; k < at + digits; ++k) {
+            const char d = s[k];
+            if (d < '0' || d > '9') return false;
+            value = value * 10 + (d - '0');
+        }
+        out = value;
+        return true;
+    };
+    const auto colon = [&s](size_t at) { return s[at] == ':' || s[at] == '.'; };
+    int year, month, day, hour, minute, second;
+    if (!number(0, 4, year) || s[4] != '-' || !number(5, 2, month) || s[7] != '-' || !number(8, 2, day) ||
+        s[10] != ' ' || !number(11, 2, hour) || !colon(13) || !number(14, 2, minute) || !colon(16) ||
+        !number(17, 2, second))
+        return std::nullopt;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DateTime::daysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59)
+        return std::nullopt;
+    return DateTime::fromParts(year, month, day, hour, minute, second);
 }
 
 void readMember(const PropertyInfo& p, JsonModel& row, const JsonScalar& value) {
