@@ -98,7 +98,10 @@ void fillDatabase(const std::string& path) {
 }
 
 struct App {
-    std::unique_ptr<platform::Engine> engine;
+    // One engine for every bench of the process: the host is made once, on the engine there
+    // is when the first bench asks for it, and its routines run on that engine's frames.
+    std::unique_ptr<platform::Engine> owned;
+    platform::Engine* engine = nullptr;
     UnDestoryWrapper* host = nullptr;
 };
 
@@ -129,7 +132,12 @@ App* app() {
         platform::setConsoleEcho(false);
         RegisterAppComponents();
         auto* a = new App;
-        a->engine = std::make_unique<platform::Engine>();
+        if (platform::Engine::exists()) {
+            a->engine = &platform::Engine::current();
+        } else {
+            a->owned = std::make_unique<platform::Engine>();
+            a->engine = a->owned.get();
+        }
         a->host = UnDestoryWrapper::Instance();
         QorVar::unDestoryWrapper = a->host;
         if (a->host) a->host->Init();

@@ -116,7 +116,10 @@ void freshDatabase() {
 
 // The engine and the persistent host, made once for the process, on the system clock.
 struct App {
-    std::unique_ptr<platform::Engine> engine;
+    // One engine for every bench of the process: the host is made once, on the engine there
+    // is when the first bench asks for it, and its routines run on that engine's frames.
+    std::unique_ptr<platform::Engine> owned;
+    platform::Engine* engine = nullptr;
     UnDestoryWrapper* host = nullptr;
     QorApi* api = nullptr;
 };
@@ -141,7 +144,12 @@ App* app() {
         RegisterWidgetComponents();
         UnDestoryWrapper::RegisterComponents();
         auto* a = new App;
-        a->engine = std::make_unique<platform::Engine>();
+        if (platform::Engine::exists()) {
+            a->engine = &platform::Engine::current();
+        } else {
+            a->owned = std::make_unique<platform::Engine>();
+            a->engine = a->owned.get();
+        }
         a->host = UnDestoryWrapper::Instance();
         if (a->host) {
             a->host->Init();
