@@ -189,18 +189,20 @@ std::vector<std::string> ran(const Journal& journal, const std::string& step, in
         if (const auto at = e.find(mark); at != std::string::npos) out.push_back(e.substr(0, at));
     return out;
 }
+
+// Makes the change given for a frame in that frame's update.
+struct Changer : Component {
+    std::map<int64_t, std::function<void()>> changes;  // by frame
+    void update() override {
+        if (auto it = changes.find(node().engine().time().frame()); it != changes.end()) it->second();
+    }
+};
 }  // namespace
 
 // The frame keeps its step lists between frames; each kind of change to the tree, made alone
 // during an update, shows in the same frame's late updates: the running step still goes by the
 // tree it began with, but skips what was disabled, deactivated or destroyed since.
 TEST(FrameLoopTest, StepsFollowTreeChangesMadeDuringAFrameInTreeOrder) {
-    struct Changer : Component {
-        std::map<int64_t, std::function<void()>> changes;  // by frame
-        void update() override {
-            if (auto it = changes.find(node().engine().time().frame()); it != changes.end()) it->second();
-        }
-    };
     Journal journal;  // outlives the engine, whose teardown still reports
     Engine engine;
     FrameStepper step(engine);
@@ -257,12 +259,6 @@ TEST(FrameLoopTest, StepsFollowTreeChangesMadeDuringAFrameInTreeOrder) {
 // the frame it would have run in anyway, in tree order.
 TEST(FrameLoopTest, AStepperThatComesToLifeInsideAStillSubtreeRunsInTreeOrder) {
     struct Still : Component {};
-    struct Changer : Component {
-        std::map<int64_t, std::function<void()>> changes;  // by frame
-        void update() override {
-            if (auto it = changes.find(node().engine().time().frame()); it != changes.end()) it->second();
-        }
-    };
     Journal journal;
     Engine engine;
     FrameStepper step(engine);
