@@ -73,7 +73,10 @@ namespace model_detail {
 // between: the merge makes one per column and row). Rows, lists and maps are not columns of
 // any table; should one be written anyway it binds its JSON text.
 BoundView boundView(const PropertyInfo& p, const JsonModel& row, std::string& scratch) {
-    const void* v = p.in(row);
+    return boundView(p, row, p.in(row), scratch);
+}
+
+BoundView boundView(const PropertyInfo& p, const JsonModel& row, const void* v, std::string& scratch) {
     switch (p.type) {
         case ValueType::Text: return view<std::string>(v, scratch);
         case ValueType::OptText: return view<std::optional<std::string>>(v, scratch);

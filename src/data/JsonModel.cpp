@@ -231,8 +231,9 @@ std::optional<DateTime> dateTimeOfText(std::string_view s) {
     return DateTime::fromParts(year, month, day, hour, minute, second);
 }
 
-void readMember(const PropertyInfo& p, JsonModel& row, const JsonScalar& value) {
-    void* v = p.in(row);
+void readMember(const PropertyInfo& p, JsonModel& row, const JsonScalar& value) { readMemberAt(p, p.in(row), value); }
+
+void readMemberAt(const PropertyInfo& p, void* v, const JsonScalar& value) {
     // A date-time text, the most frequent member after texts and numbers, read in place.
     if (value.kind == JsonScalar::Kind::String && p.type == ValueType::DateTime)
         return (void)(*static_cast<DateTime*>(v) = dateTimeOfText(value.text).value_or(DateTime()));

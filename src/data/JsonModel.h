@@ -71,6 +71,8 @@ struct JsonScalar {
 // does not read as the property's type throws std::runtime_error with the rule's message,
 // without the "table.property: " that parseJsonObject puts before it (memberError).
 void readMember(const PropertyInfo& p, JsonModel& row, const JsonScalar& value);
+// The same into the member itself (p.in(row), found once by a reader of many rows of a class).
+void readMemberAt(const PropertyInfo& p, void* member, const JsonScalar& value);
 void readMember(const PropertyInfo& p, JsonModel& row, const boost::json::value& value);
 std::string memberError(const ModelInfo& info, const PropertyInfo& p, std::string_view message);
 // What a row read from JSON gets after its members: its class's DefaultValues where a
@@ -94,6 +96,8 @@ struct BoundView {
     std::string_view text;
 };
 BoundView boundView(const PropertyInfo& p, const JsonModel& row, std::string& scratch);
+// The same of the member itself (p.in(row), found once by a writer of many rows of a class).
+BoundView boundView(const PropertyInfo& p, const JsonModel& row, const void* member, std::string& scratch);
 
 // The properties an insert writes, in property order: the listed columns, or all but the
 // listed ones; and the insert of them ("insert into T (a,b) values(@a,@b)").

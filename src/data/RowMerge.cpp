@@ -262,6 +262,14 @@ public:
         if (sqlite3_bind_parameter_count(insert_->get()) != static_cast<int>(columns_.size()))
             throw std::runtime_error("the insert of " + table_ + " does not bind its columns");
         scratch_.resize(columns_.size());
+        // Every row of a merge is of proto's class, so each column's member lies at the same
+        // place in each of them.
+        const auto offset = [&proto](const PropertyInfo& p) {
+            return static_cast<const char*>(p.in(proto)) - reinterpret_cast<const char*>(&proto);
+        };
+        offsets_.clear();
+        for (const PropertyInfo* p : columns_) offsets_.push_back(offset(*p));
+        keyOffset_ = offset(*keyProperty_);
     }
 
     bool started() const { return started_; }
@@ -272,7 +280,8 @@ public:
     }
 
     void write(const JsonModel& row) {
-        const BoundView key = model_detail::boundView(*keyProperty_, row, keyScratch_);
+        const char* const base = reinterpret_cast<const char*>(&row);
+        const BoundView key = model_detail::boundView(*keyProperty_, row, base + keyOffset_, keyScratch_);
         if (!pending_.empty()) {
             const std::optional<std::string> text = keyText(key);
             if (text && pending_.count(*text)) {
@@ -289,7 +298,8 @@ public:
         }
         sqlite3_stmt* s = insert_->get();
         for (size_t c = 0; c < columns_.size(); ++c)
-            insert_->check(bindView(s, static_cast<int>(c) + 1, model_detail::boundView(*columns_[c], row, scratch_[c])));
+            insert_->check(bindView(s, static_cast<int>(c) + 1,
+                                    model_detail::boundView(*columns_[c], row, base + offsets_[c], scratch_[c])));
         insert_->run();
         if (remove_ && !deletedKeys_) {
             // A new rowid is the highest one there + 1, so one at or below the start's highest
@@ -403,6 +413,8 @@ private:
     std::optional<std::unordered_set<std::string>> deletedKeys_;
     std::optional<Statement> remove_;
     std::vector<const PropertyInfo*> columns_;
+    std::vector<ptrdiff_t> offsets_;  // of each column's member in a row
+    ptrdiff_t keyOffset_ = 0;
     std::string insertText_;
     std::optional<Statement> insert_;
     std::vector<std::string> scratch_;
@@ -431,11 +443,16 @@ public:
         byName_.reserve(n * 2);
         for (size_t i = 0; i < n; ++i) byName_[info_.properties[i].readName].push_back(static_cast<uint32_t>(i));
         for (size_t i = 0; i < n; ++i) sameName_.push_back(&byName_[info_.properties[i].readName]);
-        // The class's initial values, for a member given twice: the later one is read as if
-        // the earlier had not been (the document reader keeps the last of equal keys).
         slot_.reset(slot_.row);
-        initial_.reserve(n);
-        for (const PropertyInfo& p : info_.properties) initial_.push_back(model_detail::getValue(p, slot_.row));
+        // The slot's row is the one object read into, so each member stays where it is; the
+        // class's initial values are the slot's initial row.
+        for (const PropertyInfo& p : info_.properties) {
+            members_.push_back(p.in(slot_.row));
+            initialMembers_.push_back(p.in(slot_.initial));
+        }
+        // A row the caller may change (adjust) is reset whole before each element; otherwise
+        // only its members that the element does not give a whole value (see reuseRow).
+        resetWhole_ = static_cast<bool>(options_.adjust);
     }
 
     Failure failure() const { return failure_; }
@@ -573,7 +590,7 @@ private:
 
     void startElement() {
         if (!active()) return;
-        slot_.reset(slot_.row);
+        if (resetWhole_) slot_.reset(slot_.row);
         ++element_;
         next_ = 0;
         errorCount_ = 0;
@@ -602,8 +619,7 @@ private:
             if (seen_[i] == element_) {
                 // Given twice: the later value counts alone.
                 const PropertyInfo& p = info_.properties[i];
-                if (p.type == ValueType::BoolMap) p.as<std::map<std::string, bool>>(slot_.row).clear();
-                else if (p.type != ValueType::Other) model_detail::setValue(p, slot_.row, initial_[i]);
+                if (p.type != ValueType::Other) restore(i);
                 if (errors_[i]) errors_[i] = 0, --errorCount_;
             }
             seen_[i] = element_;
@@ -614,7 +630,14 @@ private:
     void readInto(const V& v) {
         for (uint32_t i : *target_) {
             try {
-                model_detail::readMember(info_.properties[i], slot_.row, v);
+                const PropertyInfo& p = info_.properties[i];
+                if constexpr (std::is_same_v<V, JsonScalar>) {
+                    if (!resetWhole_ && !assignsWhole(p.type, v)) restore(i);
+                    model_detail::readMemberAt(p, members_[i], v);
+                } else {
+                    if (!resetWhole_) restore(i);
+                    model_detail::readMember(p, slot_.row, v);
+                }
             } catch (const std::exception&) {
                 if (!errors_[i]) ++errorCount_;
                 errors_[i] = 1;
@@ -623,6 +646,41 @@ private:
     }
 
     void read(const JsonScalar& v) { readInto(v); }
+
+    // The slot's row is reused from element to element without being reset whole: its
+    // strings keep their room. A member gets its initial value again where the element does
+    // not give it one that replaces it all (a null into a number leaves a number as it is,
+    // so the member must hold its initial value first), and where the element lacks it.
+    // Members of other kinds (rows, lists) are never read into, so they keep theirs.
+    static bool assignsWhole(ValueType type, const JsonScalar& v) {
+        switch (type) {
+            case ValueType::Text:
+            case ValueType::OptText:
+            case ValueType::DateTime:
+            case ValueType::OptDateTime: return true;
+            case ValueType::Int:
+            case ValueType::OptInt:
+            case ValueType::Enum:
+                return v.kind == JsonScalar::Kind::Int64 && v.int64 >= std::numeric_limits<int32_t>::min() &&
+                       v.int64 <= std::numeric_limits<int32_t>::max();
+            case ValueType::Long:
+            case ValueType::OptLong: return v.kind == JsonScalar::Kind::Int64;
+            case ValueType::Double:
+            case ValueType::OptDouble:
+            case ValueType::Float:
+            case ValueType::OptFloat:
+                return v.kind == JsonScalar::Kind::Int64 || v.kind == JsonScalar::Kind::Uint64 ||
+                       v.kind == JsonScalar::Kind::Double;
+            case ValueType::Bool:
+            case ValueType::OptBool: return v.kind == JsonScalar::Kind::Bool;
+            default: return false;
+        }
+    }
+    void restore(size_t i) { info_.properties[i].assign(members_[i], initialMembers_[i]); }
+    void restoreUnread() {
+        for (size_t i = 0; i < seen_.size(); ++i)
+            if (seen_[i] != element_ && info_.properties[i].type != ValueType::Other) restore(i);
+    }
 
     void startNested() {
         if (!target_) return;
@@ -641,6 +699,7 @@ private:
     void endElement() {
         if (!active()) return;
         if (errorCount_ != 0) return skip();
+        if (!resetWhole_) restoreUnread();
         try {
             model_detail::finishJsonRow(slot_.row);
         } catch (const std::exception& e) {
@@ -696,7 +755,9 @@ private:
 
     std::unordered_map<std::string_view, std::vector<uint32_t>> byName_;
     std::vector<const std::vector<uint32_t>*> sameName_;
-    std::vector<PropertyValue> initial_;
+    std::vector<void*> members_;               // each property's member in the slot's row
+    std::vector<const void*> initialMembers_;  // and in the slot's initial row
+    bool resetWhole_ = false;
     std::vector<uint32_t> seen_;
     std::vector<uint8_t> errors_;  // per property: its member of this element did not read
     size_t errorCount_ = 0;

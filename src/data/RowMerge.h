@@ -76,11 +76,12 @@ namespace RowMerge {
 size_t countElements(std::string_view jsonArray);
 
 namespace detail {
-// One row object that the reader fills element by element; reset gives it its class's
-// initial values again before each element.
+// One row object that the reader fills element by element; initial is a row of the class as
+// it is made, and reset gives row its class's initial values again.
 struct RowSlot {
     const ModelInfo& info;
     JsonModel& row;
+    const JsonModel& initial;
     void (*reset)(JsonModel& row);
 };
 RowMergeResult mergeJson(SqliteHelper& db, const RowSlot& slot, std::string_view json, const RowMergeOptions& options);
@@ -104,8 +105,10 @@ template <class T>
 RowMergeResult mergeJson(SqliteHelper& db, std::string_view json, const RowMergeOptions& options = {}) {
     static_assert(mergesByColumns<T>, "the merge writes every row with one insert of the class's columns");
     T row;
-    return detail::mergeJson(db, detail::RowSlot{ModelInfo::of<T>(), row, [](JsonModel& r) { static_cast<T&>(r) = T(); }},
-                             json, options);
+    const T initial{};
+    return detail::mergeJson(
+        db, detail::RowSlot{ModelInfo::of<T>(), row, initial, [](JsonModel& r) { static_cast<T&>(r) = T(); }}, json,
+        options);
 }
 
 // The same for rows already held.

@@ -273,6 +273,20 @@ const std::string kOptionsRows = std::string("[") +
     R"({"name":"n2","mode":"1","flags":{},"event_1":"ignored","label":"set","stamp":null},)"
     R"({"name":"n3","mode":null,"enabled":"True","count":"","flags":{"z":false},"flags":{"y":true}}])";
 
+// Each row read into the same object: every member given in one row and then null, empty or
+// missing in the next ones must store as if read into a fresh row.
+const std::string kOptionsAfterFullRows = std::string("[") +
+    R"({"name":"f1","count":3,"total":4,"ratio":0.5,"weight":2,"enabled":true,"stamp":"2024-01-02 03:04:05",)"
+    R"("mode":2,"flags":{"a":true},"event":"e1","label":"set"},)"
+    R"({"name":"f2","count":null,"total":null,"ratio":null,"weight":null,"enabled":null,"stamp":null,"mode":null,)"
+    R"("flags":{},"event":null,"label":null},)"
+    R"({"name":"f3","count":7,"total":8,"ratio":1,"weight":1.5,"enabled":true,"mode":1,"label":"again"},)"
+    R"({"name":"f4","count":"","total":"","ratio":"","weight":"","enabled":"","stamp":"","mode":"","label":""},)"
+    R"({"name":"f5","count":9,"enabled":false,"total":5},)"
+    R"({"name":"f6"},)"
+    R"({"name":"f7","enabled":"True","mode":"2","total":"12","count":"13"},)"
+    R"({"name":"f8","event_1":"ignored"}])";
+
 TEST_F(RowMergeTest, StoresWhatTheBatchOfGetUpdateSql1StoresForTheSameRows) {
     const Texts checkoutColumns{"id",          "vehicleid",     "odometer_ms", "odometer", "hight",
                                 "confirmed",   "checkout_time", "notes",       "qorguid",  "local_status"};
@@ -314,6 +328,7 @@ TEST_F(RowMergeTest, StoresWhatTheBatchOfGetUpdateSql1StoresForTheSameRows) {
     compare(static_cast<demo_checkout*>(nullptr), kCheckoutRows, "demo_checkout", checkoutColumns,
             {"local_status", "hight"});
     compare(static_cast<demo_options*>(nullptr), kOptionsRows, "demo_options", optionsColumns, {});
+    compare(static_cast<demo_options*>(nullptr), kOptionsAfterFullRows, "demo_options", optionsColumns, {});
     // demo_options has no local_status: nothing is pending, and a replace deletes every row.
     const RowMergeResult replaced = RowMerge::mergeJson<demo_options>(*db_, kOptionsRows, switches(true, true));
     ASSERT_TRUE(replaced.ok) << replaced.error;
