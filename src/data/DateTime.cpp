@@ -122,6 +122,14 @@ std::optional<DateTime> DateTime::parseExact(std::string_view text, std::string_
     return fromParts(year, month, day, hour, minute, second, ms);
 }
 
+DateTime::Parts DateTime::parts() const {
+    const int64_t days = floorDiv(ms_, kMsPerDay);
+    const Civil c = civilFromDays(days);
+    const auto ms = static_cast<int>(ms_ - days * kMsPerDay);
+    return {static_cast<int>(c.year), static_cast<int>(c.month), static_cast<int>(c.day), ms / 3600000, ms / 60000 % 60,
+            ms / 1000 % 60, ms % 1000};
+}
+
 int DateTime::year() const { return static_cast<int>(civilFromDays(floorDiv(ms_, kMsPerDay)).year); }
 int DateTime::month() const { return static_cast<int>(civilFromDays(floorDiv(ms_, kMsPerDay)).month); }
 int DateTime::day() const { return static_cast<int>(civilFromDays(floorDiv(ms_, kMsPerDay)).day); }

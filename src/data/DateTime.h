@@ -36,6 +36,11 @@ public:
     // nothing remains), tt (AM/PM). Anything else is copied.
     std::string format(std::string_view pattern) const;
 
+    // The calendar date and the time of day, found at once.
+    struct Parts {
+        int year, month, day, hour, minute, second, millisecond;
+    };
+    Parts parts() const;
     int year() const;
     int month() const;
     int day() const;

@@ -18,8 +18,8 @@ bool listed(const std::vector<std::string>& names, std::string_view name) {
 // toSqlValue's text of a date-time ("yyyy-MM-dd HH:mm:ss.FFFFFFF": the fraction without its
 // trailing zeros, none at all for a whole second), written into out without a new string.
 void sqlDateText(const DateTime& x, std::string& out) {
-    const int year = x.year();
-    if (year < 1 || year > 9999) {
+    const DateTime::Parts t = x.parts();
+    if (t.year < 1 || t.year > 9999) {
         out = std::get<std::string>(toSqlValue(x));
         return;
     }
@@ -27,15 +27,13 @@ void sqlDateText(const DateTime& x, std::string& out) {
         for (int i = digits - 1; i >= 0; --i, value /= 10) out[at + static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
     };
     out.assign("0000-00-00 00:00:00.000");
-    put(0, year, 4);
-    put(5, x.month(), 2);
-    put(8, x.day(), 2);
-    // The time of day from the milliseconds past midnight, in one step.
-    const int64_t ms = x.wallMs() - x.date().wallMs();
-    put(11, static_cast<int>(ms / 3600000), 2);
-    put(14, static_cast<int>(ms / 60000 % 60), 2);
-    put(17, static_cast<int>(ms / 1000 % 60), 2);
-    put(20, static_cast<int>(ms % 1000), 3);
+    put(0, t.year, 4);
+    put(5, t.month, 2);
+    put(8, t.day, 2);
+    put(11, t.hour, 2);
+    put(14, t.minute, 2);
+    put(17, t.second, 2);
+    put(20, t.millisecond, 3);
     while (out.back() == '0') out.pop_back();
     if (out.back() == '.') out.pop_back();
 }
@@ -76,22 +74,29 @@ BoundView boundView(const PropertyInfo& p, const JsonModel& row, std::string& sc
     return boundView(p, row, p.in(row), scratch);
 }
 
+MemberView memberView(ValueType type) {
+    switch (type) {
+        case ValueType::Text: return view<std::string>;
+        case ValueType::OptText: return view<std::optional<std::string>>;
+        case ValueType::Int: return view<int32_t>;
+        case ValueType::OptInt: return view<std::optional<int32_t>>;
+        case ValueType::Long: return view<int64_t>;
+        case ValueType::OptLong: return view<std::optional<int64_t>>;
+        case ValueType::Float: return view<float>;
+        case ValueType::OptFloat: return view<std::optional<float>>;
+        case ValueType::Double: return view<double>;
+        case ValueType::OptDouble: return view<std::optional<double>>;
+        case ValueType::Bool: return view<bool>;
+        case ValueType::OptBool: return view<std::optional<bool>>;
+        case ValueType::DateTime: return view<DateTime>;
+        case ValueType::OptDateTime: return view<std::optional<DateTime>>;
+        default: return nullptr;
+    }
+}
+
 BoundView boundView(const PropertyInfo& p, const JsonModel& row, const void* v, std::string& scratch) {
+    if (const MemberView of = memberView(p.type)) return of(v, scratch);
     switch (p.type) {
-        case ValueType::Text: return view<std::string>(v, scratch);
-        case ValueType::OptText: return view<std::optional<std::string>>(v, scratch);
-        case ValueType::Int: return view<int32_t>(v, scratch);
-        case ValueType::OptInt: return view<std::optional<int32_t>>(v, scratch);
-        case ValueType::Long: return view<int64_t>(v, scratch);
-        case ValueType::OptLong: return view<std::optional<int64_t>>(v, scratch);
-        case ValueType::Float: return view<float>(v, scratch);
-        case ValueType::OptFloat: return view<std::optional<float>>(v, scratch);
-        case ValueType::Double: return view<double>(v, scratch);
-        case ValueType::OptDouble: return view<std::optional<double>>(v, scratch);
-        case ValueType::Bool: return view<bool>(v, scratch);
-        case ValueType::OptBool: return view<std::optional<bool>>(v, scratch);
-        case ValueType::DateTime: return view<DateTime>(v, scratch);
-        case ValueType::OptDateTime: return view<std::optional<DateTime>>(v, scratch);
         case ValueType::Enum: {
             BoundView b;
             b.kind = BoundView::Kind::Integer, b.integer = p.enumGet(v);
@@ -108,6 +113,7 @@ BoundView boundView(const PropertyInfo& p, const JsonModel& row, const void* v, 
             b.kind = BoundView::Kind::Text, b.text = scratch;
             return b;
         }
+        default: break;
     }
     return {};
 }

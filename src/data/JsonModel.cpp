@@ -231,62 +231,131 @@ std::optional<DateTime> dateTimeOfText(std::string_view s) {
     return DateTime::fromParts(year, month, day, hour, minute, second);
 }
 
+namespace {
+
+bool fitsInt32(int64_t n) { return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max(); }
+
+template <class X>
+struct Plain {
+    using type = X;
+};
+template <class V>
+struct Plain<std::optional<V>> {
+    using type = V;
+};
+
+// The usual pairs of value and type, read straight into the member X (a type or its optional
+// form). Everything else goes through the value's text (readText), for which the reading rules
+// are written and which gives their error messages. A null reads as no text: an optional text
+// or date-time gets none, a number or bool keeps what it holds, which for a row just made is
+// initial.
+template <class X>
+bool readPlain(void* member, const void* initial, const JsonScalar& value) {
+    using V = typename Plain<X>::type;
+    constexpr bool optional = IsOptional<X>::value;
+    X& target = *static_cast<X*>(member);
+    const auto set = [&target](V v) { target = std::move(v); };
+    switch (value.kind) {
+        case JsonScalar::Kind::Null:
+            if constexpr (optional && (std::is_same_v<V, std::string> || std::is_same_v<V, DateTime>)) {
+                target.reset();
+                return true;
+            } else if constexpr (std::is_same_v<V, std::string>) {
+                target.clear();
+                return true;
+            } else if constexpr (std::is_same_v<V, DateTime>) {
+                target = DateTime();
+                return true;
+            } else {
+                if (!initial) return false;
+                target = *static_cast<const X*>(initial);
+                return true;
+            }
+        case JsonScalar::Kind::String:
+            if constexpr (std::is_same_v<V, std::string>) {
+                // A text keeps its room from row to row.
+                if constexpr (optional) {
+                    if (value.text.empty()) target.reset();
+                    else if (target) target->assign(value.text.data(), value.text.size());
+                    else target.emplace(value.text.data(), value.text.size());
+                } else {
+                    target.assign(value.text.data(), value.text.size());
+                }
+                return true;
+            } else if constexpr (std::is_same_v<V, DateTime>) {
+                if constexpr (optional) target = dateTimeOfText(value.text);
+                else target = dateTimeOfText(value.text).value_or(DateTime());
+                return true;
+            }
+            return false;
+        case JsonScalar::Kind::Int64:
+            if constexpr (std::is_same_v<V, int32_t>) {
+                if (!fitsInt32(value.int64)) return false;
+                set(static_cast<int32_t>(value.int64));
+                return true;
+            } else if constexpr (std::is_same_v<V, int64_t>) {
+                set(value.int64);
+                return true;
+            } else if constexpr (std::is_floating_point_v<V>) {
+                // Numbers go to floating-point members directly, so nothing is lost through a text.
+                set(static_cast<V>(static_cast<double>(value.int64)));
+                return true;
+            }
+            return false;
+        case JsonScalar::Kind::Uint64:
+            if constexpr (std::is_floating_point_v<V>) {
+                set(static_cast<V>(static_cast<double>(value.uint64)));
+                return true;
+            }
+            return false;
+        case JsonScalar::Kind::Double:
+            if constexpr (std::is_floating_point_v<V>) {
+                set(static_cast<V>(value.number));
+                return true;
+            }
+            return false;
+        case JsonScalar::Kind::Bool:
+            if constexpr (std::is_same_v<V, bool>) {
+                set(value.boolean);
+                return true;
+            }
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+MemberReader memberReader(ValueType type) {
+    switch (type) {
+        case ValueType::Text: return readPlain<std::string>;
+        case ValueType::OptText: return readPlain<std::optional<std::string>>;
+        case ValueType::Int: return readPlain<int32_t>;
+        case ValueType::OptInt: return readPlain<std::optional<int32_t>>;
+        case ValueType::Long: return readPlain<int64_t>;
+        case ValueType::OptLong: return readPlain<std::optional<int64_t>>;
+        case ValueType::Float: return readPlain<float>;
+        case ValueType::OptFloat: return readPlain<std::optional<float>>;
+        case ValueType::Double: return readPlain<double>;
+        case ValueType::OptDouble: return readPlain<std::optional<double>>;
+        case ValueType::Bool: return readPlain<bool>;
+        case ValueType::OptBool: return readPlain<std::optional<bool>>;
+        case ValueType::DateTime: return readPlain<DateTime>;
+        case ValueType::OptDateTime: return readPlain<std::optional<DateTime>>;
+        default: return nullptr;
+    }
+}
+
 void readMember(const PropertyInfo& p, JsonModel& row, const JsonScalar& value) { readMemberAt(p, p.in(row), value); }
 
 void readMemberAt(const PropertyInfo& p, void* v, const JsonScalar& value) {
-    // A date-time text, the most frequent member after texts and numbers, read in place.
-    if (value.kind == JsonScalar::Kind::String && p.type == ValueType::DateTime)
-        return (void)(*static_cast<DateTime*>(v) = dateTimeOfText(value.text).value_or(DateTime()));
-    if (value.kind == JsonScalar::Kind::String && p.type == ValueType::OptDateTime)
-        return (void)(*static_cast<std::optional<DateTime>*>(v) = dateTimeOfText(value.text));
+    if (const MemberReader read = memberReader(p.type); read && read(v, nullptr, value)) return;
     switch (p.type) {
         case ValueType::BoolMap: throw std::runtime_error("the value is not a JSON object");
         case ValueType::Other: return;
-        default: break;
-    }
-    // Numbers go to floating-point properties directly, so nothing is lost through a text.
-    const bool number = value.kind == JsonScalar::Kind::Int64 || value.kind == JsonScalar::Kind::Uint64 ||
-                        value.kind == JsonScalar::Kind::Double;
-    if (number && (p.type == ValueType::Double || p.type == ValueType::OptDouble || p.type == ValueType::Float ||
-                   p.type == ValueType::OptFloat)) {
-        const double d = value.kind == JsonScalar::Kind::Int64    ? static_cast<double>(value.int64)
-                         : value.kind == JsonScalar::Kind::Uint64 ? static_cast<double>(value.uint64)
-                                                                  : value.number;
-        if (p.type == ValueType::Double || p.type == ValueType::OptDouble)
-            return assignOpt<double>(v, p.type == ValueType::OptDouble, d);
-        return assignOpt<float>(v, p.type == ValueType::OptFloat, static_cast<float>(d));
-    }
-
-    // The usual pairs — a string into a text, a whole number into an integer, a bool into a
-    // bool — are read straight from the value. Everything else goes through the value's
-    // text, for which the reading rules are written (and which gives their error messages).
-    switch (value.kind) {
-        case JsonScalar::Kind::String:
-            if (p.type == ValueType::Text) {
-                static_cast<std::string*>(v)->assign(value.text.data(), value.text.size());
-                return;
-            }
-            if (p.type == ValueType::OptText) {
-                auto& target = *static_cast<std::optional<std::string>*>(v);
-                if (value.text.empty()) target.reset();
-                else if (target) target->assign(value.text.data(), value.text.size());
-                else target.emplace(value.text.data(), value.text.size());
-                return;
-            }
-            break;
-        case JsonScalar::Kind::Int64: {
-            const int64_t n = value.int64;
-            const bool fits = n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
-            if ((p.type == ValueType::Int || p.type == ValueType::OptInt) && fits)
-                return assignOpt<int32_t>(v, p.type == ValueType::OptInt, static_cast<int32_t>(n));
-            if (p.type == ValueType::Long || p.type == ValueType::OptLong)
-                return assignOpt<int64_t>(v, p.type == ValueType::OptLong, n);
-            if (p.type == ValueType::Enum && fits) return p.enumSet(v, static_cast<int32_t>(n));
-            break;
-        }
-        case JsonScalar::Kind::Bool:
-            if (p.type == ValueType::Bool || p.type == ValueType::OptBool)
-                return assignOpt<bool>(v, p.type == ValueType::OptBool, value.boolean);
+        case ValueType::Enum:
+            if (value.kind == JsonScalar::Kind::Int64 && fitsInt32(value.int64))
+                return p.enumSet(v, static_cast<int32_t>(value.int64));
             break;
         default: break;
     }

@@ -74,6 +74,15 @@ void readMember(const PropertyInfo& p, JsonModel& row, const JsonScalar& value);
 // The same into the member itself (p.in(row), found once by a reader of many rows of a class).
 void readMemberAt(const PropertyInfo& p, void* member, const JsonScalar& value);
 void readMember(const PropertyInfo& p, JsonModel& row, const boost::json::value& value);
+// readMember's rules for the usual pairs of a value and a property's type (a string into a
+// text or date-time, a whole number into an integer, a number into a floating-point member, a
+// bool into a bool, a null into any of them), straight into the member: false for any other
+// pair, which readMemberAt reads by the general rules. A null leaves a number or bool member
+// as it is, so it is given the member's initial value (from a row just made), and is left to
+// readMemberAt where there is none. nullptr for the types without such pairs (enumerations,
+// maps, rows). Found once per property by a reader of many rows.
+using MemberReader = bool (*)(void* member, const void* initial, const JsonScalar& value);
+MemberReader memberReader(ValueType type);
 std::string memberError(const ModelInfo& info, const PropertyInfo& p, std::string_view message);
 // What a row read from JSON gets after its members: its class's DefaultValues where a
 // property holds no value.
@@ -98,6 +107,11 @@ struct BoundView {
 BoundView boundView(const PropertyInfo& p, const JsonModel& row, std::string& scratch);
 // The same of the member itself (p.in(row), found once by a writer of many rows of a class).
 BoundView boundView(const PropertyInfo& p, const JsonModel& row, const void* member, std::string& scratch);
+// The same by the member's type alone, for the types that need nothing else (all but
+// enumerations, maps and rows, for which it is nullptr). Found once per column by a writer of
+// many rows.
+using MemberView = BoundView (*)(const void* member, std::string& scratch);
+MemberView memberView(ValueType type);
 
 // The properties an insert writes, in property order: the listed columns, or all but the
 // listed ones; and the insert of them ("insert into T (a,b) values(@a,@b)").

@@ -6,10 +6,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -34,6 +40,12 @@ constexpr size_t kRebuildIndexesFrom = 5000;
 // row text once more): had it fewer rows, they are large, and building the indexes over a few
 // rows again costs next to nothing.
 constexpr size_t kRebuildIndexesFromBytes = size_t{1} << 20;
+// From a text this long on, its rows are stored by a thread of their own while the next ones are
+// read (the reading costs a third of the storing; both cost a few milliseconds per 1000 rows),
+// in batches of about this many bytes of values, no more than this many batches waiting.
+constexpr size_t kStoreAsideFromBytes = size_t{512} << 10;
+constexpr size_t kBatchBytes = size_t{128} << 10;
+constexpr size_t kBatchesWaiting = 4;
 // The page cache of the merge's connection while it runs, in KiB: about a quarter of the
 // reply's text, no less than SQLite's default and no more than the bound, so that it stays
 // small next to the text it came from.
@@ -131,6 +143,24 @@ std::optional<std::string> keyText(const BoundView& b) {
     return std::nullopt;
 }
 
+// Whether two keys are equal; most are 4 to 16 bytes long, which two overlapping loads of a
+// word each compare without a call.
+bool sameKey(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    const auto load = [](const char* p, auto word) {
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    };
+    if (n >= 8 && n <= 16)
+        return load(x, uint64_t{}) == load(y, uint64_t{}) && load(x + n - 8, uint64_t{}) == load(y + n - 8, uint64_t{});
+    if (n >= 4 && n < 8)
+        return load(x, uint32_t{}) == load(y, uint32_t{}) && load(x + n - 4, uint32_t{}) == load(y + n - 4, uint32_t{});
+    return std::memcmp(x, y, n) == 0;
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The elements of a JSON array text, counted no further than limit (see countElements).
@@ -189,6 +219,170 @@ size_t countUpTo(std::string_view text, size_t limit) {
     return count;
 }
 
+// ---- Rows handed to the store -------------------------------------------------------------------
+
+// The bound values of rows, copied out of their row object: per row its key, then each column
+// in insert order; per value a kind byte, then a 64-bit number, or a 32-bit length and the text.
+class PackedRows {
+public:
+    void put(const BoundView& b) {
+        bytes_.push_back(static_cast<char>(b.kind));
+        switch (b.kind) {
+            case BoundView::Kind::Null: break;
+            case BoundView::Kind::Integer: append(&b.integer, sizeof b.integer); break;
+            case BoundView::Kind::Real: append(&b.real, sizeof b.real); break;
+            case BoundView::Kind::Text: {
+                const auto n = static_cast<uint32_t>(b.text.size());
+                append(&n, sizeof n);
+                append(b.text.data(), n);
+                break;
+            }
+        }
+    }
+    void endRow() { ++rows_; }
+    size_t rows() const { return rows_; }
+    bool full() const { return bytes_.size() >= kBatchBytes; }
+    void clear() {
+        bytes_.clear();
+        rows_ = 0;
+    }
+
+    // Reads the values back in the order they were put.
+    class Cursor {
+    public:
+        explicit Cursor(const PackedRows& rows) : p_(rows.bytes_.data()) {}
+        BoundView next() {
+            BoundView b;
+            b.kind = static_cast<BoundView::Kind>(*p_++);
+            switch (b.kind) {
+                case BoundView::Kind::Null: break;
+                case BoundView::Kind::Integer: take(&b.integer, sizeof b.integer); break;
+                case BoundView::Kind::Real: take(&b.real, sizeof b.real); break;
+                case BoundView::Kind::Text: {
+                    uint32_t n;
+                    take(&n, sizeof n);
+                    b.text = std::string_view(p_, n);
+                    p_ += n;
+                    break;
+                }
+            }
+            return b;
+        }
+
+    private:
+        void take(void* to, size_t n) {
+            std::memcpy(to, p_, n);
+            p_ += n;
+        }
+        const char* p_;
+    };
+
+private:
+    void append(const void* from, size_t n) { bytes_.append(static_cast<const char*>(from), n); }
+    std::string bytes_;
+    size_t rows_ = 0;
+};
+
+// Stores batches of rows on a thread of its own, in the order they were handed over, while the
+// caller goes on reading. The store's first failure ends it; the caller learns of it at its next
+// hand-over (or at the end) as the same exception's message. The connection is the thread's
+// alone from the first hand-over until finish returns or the pipeline is gone.
+class StoreAside {
+public:
+    explicit StoreAside(std::function<void(const PackedRows&)> store)
+        : store_(std::move(store)), thread_([this] { run(); }) {}
+    ~StoreAside() {
+        {
+            std::lock_guard guard(lock_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    StoreAside(const StoreAside&) = delete;
+    StoreAside& operator=(const StoreAside&) = delete;
+
+    // Queues the batch's rows (waiting while enough are queued) and leaves batch empty.
+    void handOver(PackedRows& batch) {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [this] { return queued_.size() < kBatchesWaiting || error_; });
+        if (error_) throw std::runtime_error(*error_);
+        queued_.push_back(std::move(batch));
+        if (spare_.empty()) {
+            batch = PackedRows();
+        } else {
+            batch = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        guard.unlock();
+        changed_.notify_all();
+    }
+
+    // Throws the store's failure, if it failed.
+    void check() {
+        if (!failed_.load(std::memory_order_acquire)) return;
+        std::lock_guard guard(lock_);
+        throw std::runtime_error(*error_);
+    }
+
+    // Waits until every queued row is stored; throws the store's failure.
+    void finish() {
+        {
+            std::lock_guard guard(lock_);
+            closing_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        check();
+    }
+
+private:
+    void run() {
+        while (true) {
+            PackedRows batch;
+            {
+                std::unique_lock guard(lock_);
+                changed_.wait(guard, [this] { return stop_ || !queued_.empty() || closing_; });
+                if (stop_ || queued_.empty()) return;
+                batch = std::move(queued_.front());
+                queued_.pop_front();
+            }
+            std::optional<std::string> error;
+            try {
+                store_(batch);
+            } catch (const std::exception& e) {
+                error = e.what();
+            } catch (...) {
+                error = "unknown error in the merge";
+            }
+            const bool failed = error.has_value();
+            {
+                std::lock_guard guard(lock_);
+                if (failed) {
+                    error_ = std::move(error);
+                    failed_.store(true, std::memory_order_release);
+                } else {
+                    batch.clear();
+                    spare_.push_back(std::move(batch));
+                }
+            }
+            changed_.notify_all();
+            if (failed) return;
+        }
+    }
+
+    const std::function<void(const PackedRows&)> store_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<PackedRows> queued_;
+    std::vector<PackedRows> spare_;
+    bool closing_ = false;
+    bool stop_ = false;
+    std::optional<std::string> error_;
+    std::atomic<bool> failed_{false};  // error_ is set
+    std::thread thread_;  // last: it starts once everything it uses is made
+};
+
 // ---- The writer ------------------------------------------------------------------------------
 
 // Writes the rows of one merge inside its transaction: the prefix, the replace, the delete by
@@ -199,6 +393,7 @@ public:
         : db_(db), info_(info), table_(info.tableName), options_(options), result_(result) {}
 
     ~Writer() {
+        aside_.reset();  // the connection is this thread's again
         if (cacheChanged_) {
             const std::string sql = "PRAGMA cache_size = " + std::to_string(savedCache_);
             sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
@@ -268,8 +463,14 @@ public:
             return static_cast<const char*>(p.in(proto)) - reinterpret_cast<const char*>(&proto);
         };
         offsets_.clear();
-        for (const PropertyInfo* p : columns_) offsets_.push_back(offset(*p));
+        views_.clear();
+        for (const PropertyInfo* p : columns_) {
+            offsets_.push_back(offset(*p));
+            views_.push_back(model_detail::memberView(p->type));
+        }
         keyOffset_ = offset(*keyProperty_);
+        if (textBytes >= kStoreAsideFromBytes)
+            aside_ = std::make_unique<StoreAside>([this](const PackedRows& rows) { store(rows); });
     }
 
     bool started() const { return started_; }
@@ -279,6 +480,7 @@ public:
         return !text || deletedKeys_->insert(*text).second;
     }
 
+    // Hands the row to the store: its values are copied, so the row may change at once.
     void write(const JsonModel& row) {
         const char* const base = reinterpret_cast<const char*>(&row);
         const BoundView key = model_detail::boundView(*keyProperty_, row, base + keyOffset_, keyScratch_);
@@ -290,30 +492,30 @@ public:
                 return;
             }
         }
-        if (remove_ && (!deletedKeys_ || firstOf(key))) {
-            sqlite3_stmt* s = remove_->get();
-            remove_->check(bindView(s, 1, key));
-            remove_->check(sqlite3_bind_int64(s, 2, *maxRowid_));
-            remove_->run();
+        batch_.put(key);
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            const void* member = base + offsets_[c];
+            const model_detail::MemberView view = views_[c];
+            batch_.put(view ? view(member, scratch_[c]) : model_detail::boundView(*columns_[c], row, member, scratch_[c]));
         }
-        sqlite3_stmt* s = insert_->get();
-        for (size_t c = 0; c < columns_.size(); ++c)
-            insert_->check(bindView(s, static_cast<int>(c) + 1,
-                                    model_detail::boundView(*columns_[c], row, base + offsets_[c], scratch_[c])));
-        insert_->run();
-        if (remove_ && !deletedKeys_) {
-            // A new rowid is the highest one there + 1, so one at or below the start's highest
-            // means that every row above it is gone: the rows left from the start all lie
-            // below it, and the rows of this merge from it on.
-            const int64_t rowid = sqlite3_last_insert_rowid(db_);
-            if (rowid <= *maxRowid_) maxRowid_ = rowid - 1;
+        batch_.endRow();
+        if (!aside_) {
+            store(batch_);
+            batch_.clear();
+        } else if (batch_.full()) {
+            aside_->handOver(batch_);
         }
-        ++result_.written;
-        report(insertText_);
+        reportStored();
     }
 
     // After the last row.
     void finish(const JsonModel& proto) {
+        if (aside_) {
+            if (batch_.rows() != 0) aside_->handOver(batch_);
+            aside_->finish();
+            aside_.reset();
+        }
+        reportStored();
         std::vector<std::string> statements;
         std::vector<SqliteParameters> parameters;
         proto.AppendUpdateSql1(statements, parameters);
@@ -348,6 +550,44 @@ public:
     }
 
 private:
+    // Stores the rows (on the store's thread when there is one): the delete of each key from
+    // the rows that were there before, and the insert.
+    void store(const PackedRows& rows) {
+        PackedRows::Cursor values(rows);
+        sqlite3_stmt* s = insert_->get();
+        for (size_t r = 0; r < rows.rows(); ++r) {
+            const BoundView key = values.next();
+            if (remove_ && (!deletedKeys_ || firstOf(key))) {
+                sqlite3_stmt* d = remove_->get();
+                remove_->check(bindView(d, 1, key));
+                remove_->check(sqlite3_bind_int64(d, 2, *maxRowid_));
+                remove_->run();
+            }
+            for (size_t c = 0; c < columns_.size(); ++c)
+                insert_->check(bindView(s, static_cast<int>(c) + 1, values.next()));
+            insert_->run();
+            if (remove_ && !deletedKeys_) {
+                // A new rowid is the highest one there + 1, so one at or below the start's
+                // highest means that every row above it is gone: the rows left from the start
+                // all lie below it, and the rows of this merge from it on.
+                const int64_t rowid = sqlite3_last_insert_rowid(db_);
+                if (rowid <= *maxRowid_) maxRowid_ = rowid - 1;
+            }
+            stored_.fetch_add(1, std::memory_order_release);
+        }
+    }
+
+    // Counts and reports the rows stored since the last call, here on the reading thread. A
+    // failed store ends the reading.
+    void reportStored() {
+        if (aside_) aside_->check();
+        const size_t stored = stored_.load(std::memory_order_acquire);
+        for (; reported_ < stored; ++reported_) {
+            ++result_.written;
+            report(insertText_);
+        }
+    }
+
     void fixNullDates() {
         if (!maxRowid_) return;
         std::string sets, where;
@@ -414,6 +654,7 @@ private:
     std::optional<Statement> remove_;
     std::vector<const PropertyInfo*> columns_;
     std::vector<ptrdiff_t> offsets_;  // of each column's member in a row
+    std::vector<model_detail::MemberView> views_;  // of each column's type, where it has one
     ptrdiff_t keyOffset_ = 0;
     std::string insertText_;
     std::optional<Statement> insert_;
@@ -421,6 +662,10 @@ private:
     std::string keyScratch_;
     std::vector<std::string> dropped_;
     bool started_ = false;
+    PackedRows batch_;
+    std::atomic<size_t> stored_{0};  // rows inserted, by the store
+    size_t reported_ = 0;            // of them counted and reported
+    std::unique_ptr<StoreAside> aside_;  // last: its thread uses the members above
 };
 
 // ---- The reader ------------------------------------------------------------------------------
@@ -449,10 +694,13 @@ public:
         for (const PropertyInfo& p : info_.properties) {
             members_.push_back(p.in(slot_.row));
             initialMembers_.push_back(p.in(slot_.initial));
+            readers_.push_back(model_detail::memberReader(p.type));
         }
         // A row the caller may change (adjust) is reset whole before each element; otherwise
         // only its members that the element does not give a whole value (see reuseRow).
         resetWhole_ = static_cast<bool>(options_.adjust);
+        // A class's default values are its own (most have none, and their rows need no finish).
+        hasDefaults_ = !slot_.row.DefaultValues().empty();
     }
 
     Failure failure() const { return failure_; }
@@ -601,7 +849,7 @@ private:
         target_ = nullptr;
         if (!active()) return;
         const auto& properties = info_.properties;
-        if (next_ < properties.size() && properties[next_].readName == k) {
+        if (next_ < properties.size() && sameKey(properties[next_].readName, k)) {
             target_ = sameName_[next_];
         } else {
             const auto it = byName_.find(k);
@@ -632,6 +880,9 @@ private:
             try {
                 const PropertyInfo& p = info_.properties[i];
                 if constexpr (std::is_same_v<V, JsonScalar>) {
+                    // The usual pairs replace the member whole (a null gives a number its
+                    // initial value again).
+                    if (readers_[i] && readers_[i](members_[i], initialMembers_[i], v)) continue;
                     if (!resetWhole_ && !assignsWhole(p.type, v)) restore(i);
                     model_detail::readMemberAt(p, members_[i], v);
                 } else {
@@ -701,7 +952,7 @@ private:
         if (errorCount_ != 0) return skip();
         if (!resetWhole_) restoreUnread();
         try {
-            model_detail::finishJsonRow(slot_.row);
+            if (hasDefaults_) model_detail::finishJsonRow(slot_.row);
         } catch (const std::exception& e) {
             failure_ = Failure::Row;
             message_ = e.what();
@@ -757,7 +1008,9 @@ private:
     std::vector<const std::vector<uint32_t>*> sameName_;
     std::vector<void*> members_;               // each property's member in the slot's row
     std::vector<const void*> initialMembers_;  // and in the slot's initial row
+    std::vector<model_detail::MemberReader> readers_;  // of each property's type, where it has one
     bool resetWhole_ = false;
+    bool hasDefaults_ = true;
     std::vector<uint32_t> seen_;
     std::vector<uint8_t> errors_;  // per property: its member of this element did not read
     size_t errorCount_ = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "data/DateTime.h"
 #include "platform/Clock.h"
 
@@ -28,6 +30,18 @@ TEST(DateTimeTest, CalendarArithmetic) {
     EXPECT_EQ(DateTime::fromParts(2024, 1, 31).addMonths(1), DateTime::fromParts(2024, 2, 29));
     EXPECT_EQ(DateTime::fromParts(2020, 1, 1).dayOfWeek(), 3);
     EXPECT_EQ(DateTime::fromParts(1969, 12, 31, 23, 59, 59).format("yyyy-MM-dd HH:mm:ss"), "1969-12-31 23:59:59");
+}
+
+TEST(DateTimeTest, PartsAreTheSingleFieldsAtOnce) {
+    // Before 1970 (negative milliseconds), the last millisecond of a day, a leap day, year 1.
+    for (const DateTime t : {DateTime::fromParts(1969, 12, 31, 23, 59, 59, 999), DateTime::fromParts(2024, 2, 29, 0, 0, 0, 1),
+                             DateTime::fromParts(2021, 3, 4, 14, 5, 9, 120), DateTime()}) {
+        const DateTime::Parts p = t.parts();
+        EXPECT_EQ(std::vector<int>({p.year, p.month, p.day, p.hour, p.minute, p.second, p.millisecond}),
+                  std::vector<int>({t.year(), t.month(), t.day(), t.hour(), t.minute(), t.second(), t.millisecond()}))
+            << t.format("yyyy-MM-dd HH:mm:ss.fff");
+    }
+    EXPECT_EQ(DateTime::fromParts(1969, 12, 31, 23, 59, 59, 999).parts().millisecond, 999);
 }
 
 TEST(DateTimeTest, ParsesTheUsualWrittenForms) {

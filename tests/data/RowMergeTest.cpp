@@ -386,6 +386,74 @@ TEST_F(RowMergeTest, ALargeReplyIntoAnEmptyTableKeepsTheTablesIndexes) {
     EXPECT_EQ(appColumn("select count(*) from demo_checkout"), (Texts{"0"}));
 }
 
+// A reply this large is stored while its later rows are still being read.
+std::vector<demo_checkout> manyRows(int count, const std::string& notes) {
+    std::vector<demo_checkout> rows;
+    for (int i = 0; i < count; ++i) {
+        demo_checkout r;
+        r.id = "g" + std::to_string(i) + "-id";
+        r.qorguid = "g" + std::to_string(i);
+        r.notes = notes + std::to_string(i);
+        r.vehicleid = i % 7;
+        r.checkout_time = DateTime::fromParts(2024, 3, 5, 7, 8, 9).addSeconds(i);
+        r.local_status = 0;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+TEST_F(RowMergeTest, ALargeReplyOverHeldRowsReplacesThemKeepsThePendingAndReportsEachRowOnce) {
+    std::vector<demo_checkout> held = manyRows(12000, "old ");
+    held[100].local_status = 2;  // pending
+    ASSERT_TRUE(RowMerge::mergeRows(*db_, held).ok);
+    const std::string json = text(manyRows(12000, "new "));
+    ASSERT_GT(json.size(), size_t{1} << 20);
+
+    QorVar::isAsyncing = true;
+    std::vector<int> statements;
+    RowMergeOptions options;
+    options.statementRun = [&](int i, std::string_view) { statements.push_back(i); };
+    const RowMergeResult r = merge(json, options);
+    QorVar::isAsyncing = false;
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.rows, 12000);
+    EXPECT_EQ(r.written, 11999);
+    EXPECT_EQ(r.kept, 1);
+    // The delete, one insert per row (the kept one too), the follow-up; each once, in order.
+    ASSERT_EQ(statements.size(), 12002u);
+    for (size_t i = 0; i < statements.size(); ++i) ASSERT_EQ(statements[i], static_cast<int>(i));
+    EXPECT_EQ(appColumn("select count(*) || ' ' || count(distinct qorguid) || ' ' || sum(notes like 'new %') from "
+                        "demo_checkout"),
+              (Texts{"12000 12000 11999"}));
+    EXPECT_EQ(appColumn("select notes || ':' || local_status from demo_checkout where qorguid = 'g100'"),
+              (Texts{"old 100:2"}));
+    EXPECT_EQ(appColumn("select notes || ' ' || checkout_time from demo_checkout where qorguid = 'g11999'"),
+              (Texts{"new 11999 2024-03-05 10:28:08"}));
+}
+
+TEST_F(RowMergeTest, AStoreFailingInTheMiddleOfALargeReplyStopsItAndRollsItBack) {
+    const std::vector<demo_checkout> held = manyRows(3, "old ");
+    ASSERT_TRUE(RowMerge::mergeRows(*db_, held).ok);
+    const Texts before = table();
+    ASSERT_TRUE(QorSqliteTool::updateDataToSqliteDB(
+        "create trigger refuse_one before insert on demo_checkout when new.qorguid = 'g5000' "
+        "begin select raise(abort, 'row refused'); end",
+        "test"));
+    int read = 0;
+    RowMergeOptions options = switches(true, true);
+    options.rowRead = [&](int) { ++read; };
+    const RowMergeResult r = merge(text(manyRows(20000, "new ")), options);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "row refused");
+    EXPECT_EQ(r.written, 0);
+    EXPECT_LT(read, 20000);  // the reading stopped once the store had failed
+    EXPECT_EQ(table(), before);
+    // The connection is whole and free again.
+    ASSERT_TRUE(QorSqliteTool::updateDataToSqliteDB("drop trigger refuse_one", "test"));
+    EXPECT_TRUE(merge(text(manyRows(20000, "new "))).ok);
+    EXPECT_EQ(appColumn("select count(*) from demo_checkout"), (Texts{"20000"}));
+}
+
 TEST_F(RowMergeTest, ReportsEachStatementOfTheBatchWhileASynchronisationRuns) {
     store({row("p", "pending", 1)});
     std::vector<std::pair<int, std::string>> run;
