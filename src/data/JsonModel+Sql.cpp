@@ -75,23 +75,9 @@ BoundView boundView(const PropertyInfo& p, const JsonModel& row, std::string& sc
 }
 
 MemberView memberView(ValueType type) {
-    switch (type) {
-        case ValueType::Text: return view<std::string>;
-        case ValueType::OptText: return view<std::optional<std::string>>;
-        case ValueType::Int: return view<int32_t>;
-        case ValueType::OptInt: return view<std::optional<int32_t>>;
-        case ValueType::Long: return view<int64_t>;
-        case ValueType::OptLong: return view<std::optional<int64_t>>;
-        case ValueType::Float: return view<float>;
-        case ValueType::OptFloat: return view<std::optional<float>>;
-        case ValueType::Double: return view<double>;
-        case ValueType::OptDouble: return view<std::optional<double>>;
-        case ValueType::Bool: return view<bool>;
-        case ValueType::OptBool: return view<std::optional<bool>>;
-        case ValueType::DateTime: return view<DateTime>;
-        case ValueType::OptDateTime: return view<std::optional<DateTime>>;
-        default: return nullptr;
-    }
+    return byScalarType<MemberView>(type, [](auto* member) -> MemberView {
+        return view<std::remove_pointer_t<decltype(member)>>;
+    });
 }
 
 BoundView boundView(const PropertyInfo& p, const JsonModel& row, const void* v, std::string& scratch) {

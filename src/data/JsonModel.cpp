@@ -327,23 +327,9 @@ bool readPlain(void* member, const void* initial, const JsonScalar& value) {
 }  // namespace
 
 MemberReader memberReader(ValueType type) {
-    switch (type) {
-        case ValueType::Text: return readPlain<std::string>;
-        case ValueType::OptText: return readPlain<std::optional<std::string>>;
-        case ValueType::Int: return readPlain<int32_t>;
-        case ValueType::OptInt: return readPlain<std::optional<int32_t>>;
-        case ValueType::Long: return readPlain<int64_t>;
-        case ValueType::OptLong: return readPlain<std::optional<int64_t>>;
-        case ValueType::Float: return readPlain<float>;
-        case ValueType::OptFloat: return readPlain<std::optional<float>>;
-        case ValueType::Double: return readPlain<double>;
-        case ValueType::OptDouble: return readPlain<std::optional<double>>;
-        case ValueType::Bool: return readPlain<bool>;
-        case ValueType::OptBool: return readPlain<std::optional<bool>>;
-        case ValueType::DateTime: return readPlain<DateTime>;
-        case ValueType::OptDateTime: return readPlain<std::optional<DateTime>>;
-        default: return nullptr;
-    }
+    return byScalarType<MemberReader>(type, [](auto* member) -> MemberReader {
+        return readPlain<std::remove_pointer_t<decltype(member)>>;
+    });
 }
 
 void readMember(const PropertyInfo& p, JsonModel& row, const JsonScalar& value) { readMemberAt(p, p.in(row), value); }

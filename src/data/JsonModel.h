@@ -52,6 +52,29 @@ RowSink sinkFor(std::vector<T>& rows) {
                    [](void* l, size_t n) { static_cast<std::vector<T>*>(l)->reserve(n); }};
 }
 
+// Calls f with a null pointer to the member type of a scalar property type (a text, number,
+// bool or date-time, plain or optional) and returns what f returns; R() for the other types.
+template <class R, class F>
+R byScalarType(ValueType type, F&& f) {
+    switch (type) {
+        case ValueType::Text: return f(static_cast<std::string*>(nullptr));
+        case ValueType::OptText: return f(static_cast<std::optional<std::string>*>(nullptr));
+        case ValueType::Int: return f(static_cast<int32_t*>(nullptr));
+        case ValueType::OptInt: return f(static_cast<std::optional<int32_t>*>(nullptr));
+        case ValueType::Long: return f(static_cast<int64_t*>(nullptr));
+        case ValueType::OptLong: return f(static_cast<std::optional<int64_t>*>(nullptr));
+        case ValueType::Float: return f(static_cast<float*>(nullptr));
+        case ValueType::OptFloat: return f(static_cast<std::optional<float>*>(nullptr));
+        case ValueType::Double: return f(static_cast<double*>(nullptr));
+        case ValueType::OptDouble: return f(static_cast<std::optional<double>*>(nullptr));
+        case ValueType::Bool: return f(static_cast<bool*>(nullptr));
+        case ValueType::OptBool: return f(static_cast<std::optional<bool>*>(nullptr));
+        case ValueType::DateTime: return f(static_cast<DateTime*>(nullptr));
+        case ValueType::OptDateTime: return f(static_cast<std::optional<DateTime>*>(nullptr));
+        default: return R();
+    }
+}
+
 // A JSON scalar as the member readers see it: taken from a parsed value by the document
 // reader, or from the parser's events by the streaming merge (data/RowMerge.h). text is a
 // string's characters, valid for the call it is passed to.
