@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -469,8 +470,13 @@ public:
             views_.push_back(model_detail::memberView(p->type));
         }
         keyOffset_ = offset(*keyProperty_);
-        if (textBytes >= kStoreAsideFromBytes)
-            aside_ = std::make_unique<StoreAside>([this](const PackedRows& rows) { store(rows); });
+        if (textBytes >= kStoreAsideFromBytes) {
+            try {
+                aside_ = std::make_unique<StoreAside>([this](const PackedRows& rows) { store(rows); });
+            } catch (const std::system_error&) {
+                // No thread to be had: the rows are stored as they are read.
+            }
+        }
     }
 
     bool started() const { return started_; }
