@@ -343,6 +343,7 @@ TEST_F(ServerTest, TheLargeDataSetIsServedByTheIncrementalDownload) {
                              .gunzippedJson();
     const Json objects = parseJson(records[0]["tabledata"].get<std::string>());
     ASSERT_EQ(objects.size(), 10000u);
+    EXPECT_EQ(records[0]["tabledata"].get<std::string>(), model().changedRowsText("inspection_object", std::nullopt));
     EXPECT_EQ(objects[0].size(), tableColumns("inspection_object")->size());
     EXPECT_EQ(parseJson(records[1]["tabledata"].get<std::string>()).size(), 500u);
 

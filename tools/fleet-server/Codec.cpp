@@ -4,7 +4,7 @@
 #include <openssl/rand.h>
 #include <zlib.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <stdexcept>
 
 namespace fleet {
@@ -45,7 +45,9 @@ std::string newGuid() {
 
 std::string gzipCompress(std::string_view data) {
     z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // The fastest level: a download of many thousand rows is megabytes of repetitive JSON,
+    // which still shrinks some 25 times, at a third of the default level's time.
+    if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2 failed");
     std::string out;
     out.resize(deflateBound(&zs, static_cast<uLong>(data.size())) + 32);
@@ -86,34 +88,51 @@ std::string gzipDecompress(std::string_view data) {
 }
 
 void appendJsonString(std::string& out, std::string_view text) {
-    out.reserve(out.size() + text.size() + text.size() / 4 + 2);
     out += '"';
-    // Runs of characters that need no escape are copied whole.
-    const char* run = text.data();
-    const char* const end = run + text.size();
-    for (const char* p = run; p != end; ++p) {
-        const char ch = *p;
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && ch != '"' && ch != '\\') continue;
-        out.append(run, p);
-        run = p + 1;
-        switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default: {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
+    appendJsonEscaped(out, text);
+    out += '"';
+}
+
+void appendJsonEscaped(std::string& out, std::string_view text) {
+    static const char* const hex = "0123456789abcdef";
+    // A table's text (rows of JSON) has a quote every few characters, at no regular place: a
+    // branch per quote would mostly be mispredicted, so quotes and backslashes are written
+    // without one. Block by block, through a buffer that holds a block's longest escape (6 x).
+    constexpr std::size_t kBlock = 4096;
+    char buffer[6 * kBlock];
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p != end) {
+        const auto* const blockEnd = p + std::min<std::size_t>(kBlock, static_cast<std::size_t>(end - p));
+        char* w = buffer;
+        for (; p != blockEnd; ++p) {
+            const unsigned char c = *p;
+            if (c < 0x20) {
+                *w++ = '\\';
+                switch (c) {
+                    case '\n': *w++ = 'n'; break;
+                    case '\r': *w++ = 'r'; break;
+                    case '\t': *w++ = 't'; break;
+                    case '\b': *w++ = 'b'; break;
+                    case '\f': *w++ = 'f'; break;
+                    default:
+                        *w++ = 'u';
+                        *w++ = '0';
+                        *w++ = '0';
+                        *w++ = hex[c >> 4];
+                        *w++ = hex[c & 15];
+                }
+                continue;
             }
+            // A backslash, then the character itself when it needs one; just the character
+            // otherwise (it overwrites the backslash).
+            const int escaped = (c == '"') | (c == '\\');
+            w[0] = '\\';
+            w[escaped] = static_cast<char>(c);
+            w += 1 + escaped;
         }
+        out.append(buffer, static_cast<std::size_t>(w - buffer));
     }
-    out.append(run, end);
-    out += '"';
 }
 
 }  // namespace fleet

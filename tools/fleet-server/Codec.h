@@ -21,5 +21,7 @@ std::string gzipDecompress(std::string_view data);
 // The JSON string literal of text, quotes included, appended to out. Used to put a large
 // table text into a reply without building a JSON value around it.
 void appendJsonString(std::string& out, std::string_view text);
+// The same without the quotes: a literal's content, which may be written piece by piece.
+void appendJsonEscaped(std::string& out, std::string_view text);
 
 }  // namespace fleet

@@ -155,11 +155,13 @@ ApiReply FleetApi::download(const std::string& body, bool gzip, const std::map<s
         // An empty, missing or unreadable pick date asks for the whole table.
         const std::optional<WallSeconds> since = pickdate.is_string() ? parseWallTime(pickdate.get<std::string>())
                                                                        : std::nullopt;
-        std::string rows;
+        if (!first) out += ',';
+        first = false;
+        out += "{\"tablename\":" + Json(table).dump() + ",\"pickdate\":" + pickdate.dump() + ",\"tabledata\":";
         if (const auto it = tableData.find(table); it != tableData.end()) {
-            rows = it->second;
+            appendJsonString(out, it->second);
         } else if (std::find(served.begin(), served.end(), table) == served.end()) {
-            rows = "[]";
+            appendJsonString(out, "[]");
         } else if (table == "t_user") {
             // Only the signed-in account gets its password hash; the others are blanked.
             const std::string me = account.is_string() ? lower(account.get<std::string>()) : std::string();
@@ -168,14 +170,11 @@ ApiReply FleetApi::download(const std::string& body, bool gzip, const std::map<s
                 if (me.empty() || lower(textOf(user.value("faccount", Json()))) != me) user["fpassword"] = "";
                 users.push_back(std::move(user));
             }
-            rows = users.dump();
+            appendJsonString(out, users.dump());
         } else {
-            rows = model_.changedRowsText(table, since);
+            // A large table's rows go into the reply as they are read, never held apart.
+            model_.appendChangedRowsJsonString(out, table, since);
         }
-        if (!first) out += ',';
-        first = false;
-        out += "{\"tablename\":" + Json(table).dump() + ",\"pickdate\":" + pickdate.dump() + ",\"tabledata\":";
-        appendJsonString(out, rows);
         out += ",\"faccount\":" + account.dump() + "}";
     }
     out += ']';

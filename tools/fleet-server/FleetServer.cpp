@@ -202,7 +202,9 @@ struct FleetServer::Impl {
                                              return false;  // cpp-httplib then closes the connection
                                          });
             } else {
-                res.set_content(bytes, reply.contentType);
+                // What set_content does, without copying a large reply.
+                res.body = std::move(bytes);
+                res.set_header("Content-Type", reply.contentType);
             }
             log.finish(seq, res.status, faultName);
         } catch (const std::exception& ex) {
