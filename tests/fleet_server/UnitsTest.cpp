@@ -77,6 +77,10 @@ TEST(CodecTest, GzipRoundTripAndRefusals) {
         EXPECT_EQ(static_cast<unsigned char>(gz[0]), 0x1F);
         EXPECT_EQ(gzipDecompress(gz), text);
     }
+    // Written in pieces, the same text.
+    GzipWriter writer;
+    for (std::size_t at = 0; at < big.size(); at += 1000) writer.write(std::string_view(big).substr(at, 1000));
+    EXPECT_EQ(gzipDecompress(writer.finish()), big);
     const std::string gz = gzipCompress("[{\"a\":1}]");
     EXPECT_THROW(gzipDecompress(gz.substr(0, gz.size() - 1)), std::runtime_error);  // no full trailer
     EXPECT_THROW(gzipDecompress(gz + "x"), std::runtime_error);                     // bytes after the stream

@@ -44,23 +44,54 @@ std::string newGuid() {
 }
 
 std::string gzipCompress(std::string_view data) {
+    GzipWriter writer;
+    writer.write(data);
+    return writer.finish();
+}
+
+struct GzipWriter::Stream {
     z_stream zs{};
+};
+
+GzipWriter::GzipWriter() : stream_(std::make_unique<Stream>()) {
     // The fastest level: a download of many thousand rows is megabytes of repetitive JSON,
     // which still shrinks some 25 times, at a third of the default level's time.
-    if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream_->zs, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2 failed");
-    std::string out;
-    out.resize(deflateBound(&zs, static_cast<uLong>(data.size())) + 32);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    const int rc = deflate(&zs, Z_FINISH);
-    const auto produced = zs.total_out;
-    deflateEnd(&zs);
-    if (rc != Z_STREAM_END) throw std::runtime_error("deflate failed");
-    out.resize(produced);
-    return out;
+}
+
+GzipWriter::~GzipWriter() { deflateEnd(&stream_->zs); }
+
+void GzipWriter::write(std::string_view data) {
+    z_stream& zs = stream_->zs;
+    while (!data.empty()) {
+        const std::size_t piece = std::min<std::size_t>(data.size(), 1u << 30);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        zs.avail_in = static_cast<uInt>(piece);
+        run(Z_NO_FLUSH);
+        data.remove_prefix(piece);
+    }
+}
+
+std::string GzipWriter::finish() {
+    stream_->zs.avail_in = 0;
+    run(Z_FINISH);
+    out_.resize(stream_->zs.total_out);
+    return std::move(out_);
+}
+
+// Deflates until the input is used up (and, finishing, until the stream's end).
+void GzipWriter::run(int flush) {
+    z_stream& zs = stream_->zs;
+    while (true) {
+        if (out_.size() - zs.total_out < 16384) out_.resize(std::max<std::size_t>(out_.size() * 2, 65536));
+        zs.next_out = reinterpret_cast<Bytef*>(out_.data() + zs.total_out);
+        zs.avail_out = static_cast<uInt>(std::min<std::size_t>(out_.size() - zs.total_out, 1u << 30));
+        const int rc = deflate(&zs, flush);
+        if (rc == Z_STREAM_END) return;
+        if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::runtime_error("deflate failed");
+        if (flush == Z_NO_FLUSH && zs.avail_in == 0 && zs.avail_out > 0) return;
+    }
 }
 
 std::string gzipDecompress(std::string_view data) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,25 @@ std::string newHexGuid();
 
 // One gzip stream (header, deflate data, CRC trailer).
 std::string gzipCompress(std::string_view data);
+
+// The same stream made from pieces written one after another, so that a large text never has
+// to be held whole before it is compressed.
+class GzipWriter {
+public:
+    GzipWriter();
+    ~GzipWriter();
+    GzipWriter(const GzipWriter&) = delete;
+    GzipWriter& operator=(const GzipWriter&) = delete;
+    void write(std::string_view data);
+    // The stream; write() must not be called after it.
+    std::string finish();
+
+private:
+    void run(int flush);
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
+    std::string out_;
+};
 // Throws std::runtime_error unless the input is exactly one complete, intact gzip stream.
 std::string gzipDecompress(std::string_view data);
 

@@ -130,39 +130,26 @@ std::vector<Json> FleetModel::changedRows(const std::string& table, std::optiona
     return out;
 }
 
-namespace {
-
-// Calls piece with the text of the JSON array of the rows changedRowsSql finds: "[", each row's
-// stored text with "," between them, "]"; the rows' texts are SQLite's own, not copied.
-template <class Piece>
-void changedRowsPieces(Database& db, const std::string& table, std::optional<WallSeconds> since, Piece&& piece) {
-    auto stmt = db.prepare(kChangedRowsSql);
-    stmt.bind(1, table).bind(2, since ? formatWallTime(*since) : std::string());
-    piece(std::string_view("["));
-    bool first = true;
-    while (stmt.step()) {
-        if (!first) piece(std::string_view(","));
-        first = false;
-        piece(stmt.textView(0));
-    }
-    piece(std::string_view("]"));
-}
-
-}  // namespace
-
 std::string FleetModel::changedRowsText(const std::string& table, std::optional<WallSeconds> since) const {
-    auto lock = hold();
     std::string out;
-    changedRowsPieces(db_, table, since, [&out](std::string_view text) { out += text; });
+    changedRowsPieces(table, since, [&out](std::string_view text) { out += text; });
     return out;
 }
 
-void FleetModel::appendChangedRowsJsonString(std::string& out, const std::string& table,
-                                             std::optional<WallSeconds> since) const {
+void FleetModel::changedRowsPieces(const std::string& table, std::optional<WallSeconds> since,
+                                   const std::function<void(std::string_view)>& piece) const {
     auto lock = hold();
-    out += '"';
-    changedRowsPieces(db_, table, since, [&out](std::string_view text) { appendJsonEscaped(out, text); });
-    out += '"';
+    auto stmt = db_.prepare(kChangedRowsSql);
+    stmt.bind(1, table).bind(2, since ? formatWallTime(*since) : std::string());
+    piece("[");
+    bool first = true;
+    while (stmt.step()) {
+        if (!first) piece(",");
+        first = false;
+        // SQLite's own buffer: the row's text is not copied.
+        piece(stmt.textView(0));
+    }
+    piece("]");
 }
 
 std::vector<Json> FleetModel::rowsWhere(const std::string& table, const std::string& column,
