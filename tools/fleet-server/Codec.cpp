@@ -5,6 +5,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <stdexcept>
 
 namespace fleet {
@@ -49,8 +54,21 @@ std::string gzipCompress(std::string_view data) {
     return writer.finish();
 }
 
+namespace {
+constexpr std::size_t kGzipBlock = 256 * 1024;
+constexpr std::size_t kGzipBlocksWaiting = 4;
+}  // namespace
+
 struct GzipWriter::Stream {
     z_stream zs{};
+    std::string block;  // written, not yet handed on
+    // The blocks handed to the compressing thread, which alone uses zs and out_ while it runs.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> waiting;
+    bool closing = false;
+    std::exception_ptr error;
+    std::thread thread;
 };
 
 GzipWriter::GzipWriter() : stream_(std::make_unique<Stream>()) {
@@ -60,23 +78,79 @@ GzipWriter::GzipWriter() : stream_(std::make_unique<Stream>()) {
         throw std::runtime_error("deflateInit2 failed");
 }
 
-GzipWriter::~GzipWriter() { deflateEnd(&stream_->zs); }
+GzipWriter::~GzipWriter() {
+    stop();
+    deflateEnd(&stream_->zs);
+}
 
 void GzipWriter::write(std::string_view data) {
-    z_stream& zs = stream_->zs;
+    Stream& s = *stream_;
     while (!data.empty()) {
-        const std::size_t piece = std::min<std::size_t>(data.size(), 1u << 30);
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-        zs.avail_in = static_cast<uInt>(piece);
-        run(Z_NO_FLUSH);
+        const std::size_t piece = std::min(data.size(), kGzipBlock - s.block.size());
+        s.block.append(data.substr(0, piece));
         data.remove_prefix(piece);
+        if (s.block.size() == kGzipBlock) {
+            hand(std::move(s.block));
+            s.block = std::string();
+            s.block.reserve(kGzipBlock);
+        }
     }
 }
 
+void GzipWriter::hand(std::string block) {
+    Stream& s = *stream_;
+    if (!s.thread.joinable()) s.thread = std::thread([this] { compress(); });
+    std::unique_lock lock(s.mutex);
+    // A few blocks ahead at most: the text is not to pile up.
+    s.changed.wait(lock, [&] { return s.waiting.size() < kGzipBlocksWaiting; });
+    s.waiting.push_back(std::move(block));
+    s.changed.notify_all();
+}
+
+// The compressing thread: the blocks in turn, until closed.
+void GzipWriter::compress() {
+    Stream& s = *stream_;
+    while (true) {
+        std::string block;
+        {
+            std::unique_lock lock(s.mutex);
+            s.changed.wait(lock, [&] { return !s.waiting.empty() || s.closing; });
+            if (s.waiting.empty()) return;
+            block = std::move(s.waiting.front());
+            s.waiting.pop_front();
+            s.changed.notify_all();
+        }
+        if (s.error) continue;  // the rest is dropped; finish() reports the failure
+        try {
+            s.zs.next_in = reinterpret_cast<Bytef*>(block.data());
+            s.zs.avail_in = static_cast<uInt>(block.size());
+            run(Z_NO_FLUSH);
+        } catch (...) {
+            s.error = std::current_exception();
+        }
+    }
+}
+
+// Lets the compressing thread finish what it was handed, and waits for it.
+void GzipWriter::stop() {
+    Stream& s = *stream_;
+    if (!s.thread.joinable()) return;
+    {
+        std::lock_guard lock(s.mutex);
+        s.closing = true;
+    }
+    s.changed.notify_all();
+    s.thread.join();
+}
+
 std::string GzipWriter::finish() {
-    stream_->zs.avail_in = 0;
+    Stream& s = *stream_;
+    stop();
+    if (s.error) std::rethrow_exception(s.error);
+    s.zs.next_in = reinterpret_cast<Bytef*>(s.block.data());
+    s.zs.avail_in = static_cast<uInt>(s.block.size());
     run(Z_FINISH);
-    out_.resize(stream_->zs.total_out);
+    out_.resize(s.zs.total_out);
     return std::move(out_);
 }
 

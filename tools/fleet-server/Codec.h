@@ -18,7 +18,8 @@ std::string newHexGuid();
 std::string gzipCompress(std::string_view data);
 
 // The same stream made from pieces written one after another, so that a large text never has
-// to be held whole before it is compressed.
+// to be held whole before it is compressed. Past its first block (256 KiB) the text is
+// compressed on a thread of the writer's own while the caller goes on writing.
 class GzipWriter {
 public:
     GzipWriter();
@@ -30,7 +31,10 @@ public:
     std::string finish();
 
 private:
+    void hand(std::string block);
+    void compress();
     void run(int flush);
+    void stop();
     struct Stream;
     std::unique_ptr<Stream> stream_;
     std::string out_;
