@@ -51,6 +51,7 @@
 #include "fleet-server/FleetServer.h"
 #include "host/UnDestoryWrapper.h"
 #include "net/AppGetData2.h"
+#include "net/HttpUtil.h"
 #include "net/QorApi.h"
 #include "platform/EngineLog.h"
 #include "platform/Engine.h"
@@ -207,7 +208,7 @@ Size& size(int count) {
                                   .dump();
     const std::string gz = fleet::gzipCompress(reply);
     const auto t1 = Clock::now();
-    const std::string inflated = fleet::gzipDecompress(gz);
+    const std::string inflated = HttpUtil::Gunzip(gz).value_or("");
     const auto t2 = Clock::now();
     const std::vector<AppGetData2> records = Q::readDownloadReply(inflated);
     const auto t3 = Clock::now();

@@ -104,29 +104,41 @@ Inflated inflateOne(const std::string& bytes, std::uint64_t limit, std::string& 
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return Inflated::Broken;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream.avail_in = static_cast<uInt>(bytes.size());
-    char chunk[64 * 1024];
+    // The room, made ahead and inflated into directly. The stream's trailer tells its length
+    // (modulo 4 GiB); that is only a claim, so the room made for it is bounded by 64 times the
+    // stream (JSON shrinks some 25 to 40 times; past that the room doubles as the text comes)
+    // and by the limit. One byte past the limit tells a reply too large.
+    const std::uint64_t bound = limit < UINT64_MAX ? limit + 1 : limit;
+    std::uint64_t guess = 0;
+    if (bytes.size() >= 18)
+        for (int i = 1; i <= 4; ++i) guess = guess << 8 | static_cast<unsigned char>(bytes[bytes.size() - i]);
+    guess = std::min<std::uint64_t>({guess + 1, static_cast<std::uint64_t>(bytes.size()) * 64, bound});
+    out.resize(static_cast<std::size_t>(std::max<std::uint64_t>(guess, std::min<std::uint64_t>(bound, 64 * 1024))));
+    std::size_t produced = 0;
     int status = Z_OK;
     bool tooLarge = false;
     while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
+        if (produced == out.size())
+            out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bound, out.size() * 2)));
+        const std::size_t room = std::min<std::size_t>(out.size() - produced, 1u << 30);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        stream.avail_out = static_cast<uInt>(room);
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) break;
-        const std::size_t produced = sizeof chunk - stream.avail_out;
-        if (out.size() + produced > limit) {
+        produced += room - stream.avail_out;
+        if (produced > limit) {
             tooLarge = true;
             break;
         }
-        if (out.size() + produced > out.capacity())
-            out.reserve(static_cast<std::size_t>(
-                std::min<std::uint64_t>(limit, std::max(out.capacity() * 2, out.size() + produced))));
-        out.append(chunk, produced);
     }
     // Complete means the stream's own end (its check value read and right) and nothing after
     // it: a stream cut short stops with Z_BUF_ERROR, a damaged one with Z_DATA_ERROR.
     const bool complete = !tooLarge && status == Z_STREAM_END && stream.avail_in == 0;
     inflateEnd(&stream);
-    if (complete) return Inflated::Whole;
+    if (complete) {
+        out.resize(produced);
+        return Inflated::Whole;
+    }
     out = std::string();
     return tooLarge ? Inflated::TooLarge : Inflated::Broken;
 }
@@ -247,7 +259,8 @@ platform::Routine postDataSyncGzip(std::string url, std::string body, VeskCallBa
                           LogLevel::Error);
         result = std::string(ConstVar::NetWorkErrorStr);
     }
-    if (callBackStr) callBackStr(std::any(result));
+    // A download's reply is megabytes: it moves on, uncopied.
+    if (callBackStr) callBackStr(std::any(std::move(result)));
 }
 
 platform::Routine getDataSync(std::string url, VeskCallBack::CallBackByOneObj callBackStr, std::optional<int> timeout) {

@@ -318,7 +318,9 @@ platform::Routine goDownloadTableData3(std::string downloadDataUrl, std::string 
     }
 
     auto reply = std::make_shared<std::string>();
-    const VeskCallBack::CallBackByOneObj replied = [reply](std::any text) { *reply = std::any_cast<std::string>(text); };
+    const VeskCallBack::CallBackByOneObj replied = [reply](std::any text) {
+        *reply = std::any_cast<std::string>(std::move(text));
+    };
     const VeskCallBack::CallBackByTwoObj progress = [](std::any bytes, std::any) {
         if (!QorVar::isAsyncing) return;
         SetProgressHelpText(std::to_string(std::any_cast<uint64_t>(bytes)) + " bytes downloaded");

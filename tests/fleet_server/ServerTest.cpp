@@ -343,6 +343,14 @@ TEST_F(ServerTest, TheLargeDataSetIsServedByTheIncrementalDownload) {
                              .gunzippedJson();
     const Json objects = parseJson(records[0]["tabledata"].get<std::string>());
     ASSERT_EQ(objects.size(), 10000u);
+    EXPECT_EQ(records[0]["tabledata"].get<std::string>(), model().changedRowsText("inspection_object", std::nullopt));
+    // Compressed while it is written, the reply is the same text.
+    const std::string request = downloadRequest({{"inspection_object", ""}, {"inspection_report", kStart}});
+    const ApiReply whole = server().api().download(request, true);
+    const ApiReply streamed = server().api().download(request, true, {}, true);
+    EXPECT_FALSE(whole.compressed);
+    EXPECT_TRUE(streamed.compressed);
+    EXPECT_EQ(gzipDecompress(streamed.body), whole.body);
     EXPECT_EQ(objects[0].size(), tableColumns("inspection_object")->size());
     EXPECT_EQ(parseJson(records[1]["tabledata"].get<std::string>()).size(), 500u);
 

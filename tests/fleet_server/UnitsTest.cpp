@@ -1,6 +1,7 @@
 // The server's small building blocks whose mistakes would show up far away: time text,
 // gzip and the password hash.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "fleet-server/Codec.h"
 #include "fleet-server/Documents.h"
@@ -76,6 +77,10 @@ TEST(CodecTest, GzipRoundTripAndRefusals) {
         EXPECT_EQ(static_cast<unsigned char>(gz[0]), 0x1F);
         EXPECT_EQ(gzipDecompress(gz), text);
     }
+    // Written in pieces, the same text.
+    GzipWriter writer;
+    for (std::size_t at = 0; at < big.size(); at += 1000) writer.write(std::string_view(big).substr(at, 1000));
+    EXPECT_EQ(gzipDecompress(writer.finish()), big);
     const std::string gz = gzipCompress("[{\"a\":1}]");
     EXPECT_THROW(gzipDecompress(gz.substr(0, gz.size() - 1)), std::runtime_error);  // no full trailer
     EXPECT_THROW(gzipDecompress(gz + "x"), std::runtime_error);                     // bytes after the stream
@@ -93,6 +98,22 @@ TEST(CodecTest, PasswordHashAndKeysHaveTheAppsForms) {
     std::string out;
     appendJsonString(out, "a\"b\\c\n\x01\xC3\xA9");
     EXPECT_EQ(out, "\"a\\\"b\\\\c\\n\\u0001\xC3\xA9\"");
+}
+
+TEST(CodecTest, JsonStringsEscapeEveryCharacterAsTheJsonLibraryDoes) {
+    // Every ASCII character and a two-byte sequence, over several of the escaper's blocks.
+    std::string text;
+    while (text.size() < 20000) {
+        for (int c = 0; c < 0x80; ++c) text += static_cast<char>(c);
+        text += "\xC3\xA9{\"k\":\"v\"}";
+    }
+    std::string out = "x";
+    appendJsonString(out, text);
+    EXPECT_EQ(out, "x" + nlohmann::json(text).dump());
+    // Written piece by piece, the same literal.
+    std::string pieces = "x\"";
+    for (std::size_t at = 0; at < text.size(); at += 777) appendJsonEscaped(pieces, std::string_view(text).substr(at, 777));
+    EXPECT_EQ(pieces + "\"", out);
 }
 
 TEST(DocumentsTest, ThePdfHasAConsistentCrossReferenceTable) {

@@ -418,6 +418,13 @@ TEST(HttpHelpers, GunzipTakesExactlyOneWholeStream) {
     EXPECT_FALSE(HttpUtil::Gunzip(gzip(rows).substr(0, 20)));
     EXPECT_FALSE(HttpUtil::Gunzip(rows));
     EXPECT_FALSE(HttpUtil::Gunzip(""));
+    // A text that shrank far more than JSON does (room made again as it comes), and a stream
+    // whose trailer claims another length.
+    const std::string zeros(3 << 20, '0');
+    EXPECT_EQ(HttpUtil::Gunzip(gzip(zeros)), zeros);
+    std::string lying = gzip(rows);
+    lying[lying.size() - 2] = '\x7f';
+    EXPECT_FALSE(HttpUtil::Gunzip(lying));
 }
 
 TEST_F(HttpTransportTest, AGzipReplyInflatesNoFurtherThanTheCap) {

@@ -62,9 +62,11 @@ void Database::Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-std::string Database::Statement::text(int column) const {
+std::string Database::Statement::text(int column) const { return std::string(textView(column)); }
+
+std::string_view Database::Statement::textView(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string_view();
 }
 
 std::string Database::Statement::blob(int column) const {

@@ -28,6 +28,8 @@ public:
         void run();  // steps to the end
         void reset();
         std::string text(int column) const;
+        // The column's text in SQLite's own buffer, valid until the next step or reset.
+        std::string_view textView(int column) const;
         std::string blob(int column) const;
         std::int64_t integer(int column) const;
         bool isNull(int column) const;

@@ -17,6 +17,34 @@ ApiReply json(const Json& value) { return {200, value.dump(), "application/json;
 ApiReply text(std::string body) { return {200, std::move(body), "application/json; charset=utf-8", false}; }
 ApiReply badRequest(const std::string& why) { return {400, "Bad request: " + why, "text/plain; charset=utf-8", false}; }
 
+// A reply's text as it is written: kept whole, or compressed block by block, so that a large
+// reply is never held as text.
+class ReplyText {
+public:
+    explicit ReplyText(bool compress) {
+        if (compress) gzip_.emplace();
+    }
+    std::string& text() { return text_; }
+    // Called after each piece written.
+    void written() {
+        if (gzip_ && text_.size() >= kBlock) {
+            gzip_->write(text_);
+            text_.clear();
+        }
+    }
+    // The text, or its gzip stream.
+    std::string finish() {
+        if (!gzip_) return std::move(text_);
+        gzip_->write(text_);
+        return gzip_->finish();
+    }
+
+private:
+    static constexpr std::size_t kBlock = 256 * 1024;
+    std::string text_;
+    std::optional<GzipWriter> gzip_;
+};
+
 std::optional<Json> parse(const std::string& body) {
     try {
         return parseJson(body);
@@ -137,14 +165,16 @@ ApiReply FleetApi::postTableData(const std::string& body) {
     return text("true");
 }
 
-ApiReply FleetApi::download(const std::string& body, bool gzip, const std::map<std::string, std::string>& tableData) {
+ApiReply FleetApi::download(const std::string& body, bool gzip, const std::map<std::string, std::string>& tableData,
+                            bool compressed) {
     const auto request = parse(body);
     // The earlier one-table form (getsynchrodata2 only): one {"tablename", "pickdate"} record in,
     // that table's rows changed since the pick date (all for null) out as a plain array.
     if (!gzip && request && request->is_object()) return downloadOne(*request);
     if (!request || !request->is_array()) return badRequest("expected a JSON array of table requests");
     const auto served = model_.downloadTables();
-    std::string out = "[";
+    ReplyText out(gzip && compressed);
+    out.text() += '[';
     bool first = true;
     for (const auto& item : *request) {
         if (!item.is_object() || !item.value("tablename", Json()).is_string())
@@ -155,11 +185,14 @@ ApiReply FleetApi::download(const std::string& body, bool gzip, const std::map<s
         // An empty, missing or unreadable pick date asks for the whole table.
         const std::optional<WallSeconds> since = pickdate.is_string() ? parseWallTime(pickdate.get<std::string>())
                                                                        : std::nullopt;
-        std::string rows;
+        std::string& text = out.text();
+        if (!first) text += ',';
+        first = false;
+        text += "{\"tablename\":" + Json(table).dump() + ",\"pickdate\":" + pickdate.dump() + ",\"tabledata\":";
         if (const auto it = tableData.find(table); it != tableData.end()) {
-            rows = it->second;
+            appendJsonString(text, it->second);
         } else if (std::find(served.begin(), served.end(), table) == served.end()) {
-            rows = "[]";
+            appendJsonString(text, "[]");
         } else if (table == "t_user") {
             // Only the signed-in account gets its password hash; the others are blanked.
             const std::string me = account.is_string() ? lower(account.get<std::string>()) : std::string();
@@ -168,19 +201,23 @@ ApiReply FleetApi::download(const std::string& body, bool gzip, const std::map<s
                 if (me.empty() || lower(textOf(user.value("faccount", Json()))) != me) user["fpassword"] = "";
                 users.push_back(std::move(user));
             }
-            rows = users.dump();
+            appendJsonString(text, users.dump());
         } else {
-            rows = model_.changedRowsText(table, since);
+            // A large table's rows go into the reply as they are read, never held apart.
+            text += '"';
+            model_.changedRowsPieces(table, since, [&out](std::string_view piece) {
+                appendJsonEscaped(out.text(), piece);
+                out.written();
+            });
+            out.text() += '"';
         }
-        if (!first) out += ',';
-        first = false;
-        out += "{\"tablename\":" + Json(table).dump() + ",\"pickdate\":" + pickdate.dump() + ",\"tabledata\":";
-        appendJsonString(out, rows);
-        out += ",\"faccount\":" + account.dump() + "}";
+        out.text() += ",\"faccount\":" + account.dump() + "}";
+        out.written();
     }
-    out += ']';
-    ApiReply reply = text(std::move(out));
+    out.text() += ']';
+    ApiReply reply = text(out.finish());
     reply.gzip = gzip;
+    reply.compressed = gzip && compressed;
     return reply;
 }
 

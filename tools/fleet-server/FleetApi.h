@@ -14,6 +14,7 @@ struct ApiReply {
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
     bool gzip = false;
+    bool compressed = false;  // a gzip reply whose body already is the gzip stream
 };
 
 // What each endpoint does with a request body, over the fleet model. Knows nothing of HTTP
@@ -28,8 +29,10 @@ public:
     ApiReply appConfig();
     ApiReply postTableData(const std::string& body);
     // getsynchrodata5 and getsynchrodata4 (gzip) and getsynchrodata2 (plain). tableData
-    // replaces the tabledata text of the named tables (a scripted fault).
-    ApiReply download(const std::string& body, bool gzip, const std::map<std::string, std::string>& tableData = {});
+    // replaces the tabledata text of the named tables (a scripted fault). compressed: a gzip
+    // reply comes as its gzip stream, compressed while it is written (reply.compressed).
+    ApiReply download(const std::string& body, bool gzip, const std::map<std::string, std::string>& tableData = {},
+                      bool compressed = false);
     // The earlier one-table download: one record in, the table's rows as a plain array out.
     ApiReply downloadOne(const Json& request);
     // The earlier check-out download: the bare account in, the live vehicle rows out.

@@ -131,18 +131,25 @@ std::vector<Json> FleetModel::changedRows(const std::string& table, std::optiona
 }
 
 std::string FleetModel::changedRowsText(const std::string& table, std::optional<WallSeconds> since) const {
+    std::string out;
+    changedRowsPieces(table, since, [&out](std::string_view text) { out += text; });
+    return out;
+}
+
+void FleetModel::changedRowsPieces(const std::string& table, std::optional<WallSeconds> since,
+                                   const std::function<void(std::string_view)>& piece) const {
     auto lock = hold();
     auto stmt = db_.prepare(kChangedRowsSql);
     stmt.bind(1, table).bind(2, since ? formatWallTime(*since) : std::string());
-    std::string out = "[";
+    piece("[");
     bool first = true;
     while (stmt.step()) {
-        if (!first) out += ',';
+        if (!first) piece(",");
         first = false;
-        out += stmt.text(0);
+        // SQLite's own buffer: the row's text is not copied.
+        piece(stmt.textView(0));
     }
-    out += ']';
-    return out;
+    piece("]");
 }
 
 std::vector<Json> FleetModel::rowsWhere(const std::string& table, const std::string& column,

@@ -4,6 +4,7 @@
 #include "fleet-server/ServerClock.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -70,6 +71,10 @@ public:
     std::vector<Json> changedRows(const std::string& table, std::optional<WallSeconds> since) const;
     // The same as the text of a JSON array, without parsing the stored rows.
     std::string changedRowsText(const std::string& table, std::optional<WallSeconds> since) const;
+    // That text piece by piece, straight from the store: "[", each row's text with "," between
+    // them, "]". A piece is valid only during its call.
+    void changedRowsPieces(const std::string& table, std::optional<WallSeconds> since,
+                           const std::function<void(std::string_view)>& piece) const;
     // Rows whose column holds value (compared as JSON values: 5 is not "5").
     std::vector<Json> rowsWhere(const std::string& table, const std::string& column, const Json& value) const;
     std::optional<Json> findRow(const std::string& table, const std::string& column, const Json& value) const;

@@ -72,7 +72,15 @@ std::string corrupt(std::string gz) {
     return gz;
 }
 
-using Handler = std::function<ApiReply(const httplib::Request&, const std::map<std::string, std::string>& tableData)>;
+// What the request's fault asks of the reply itself: tabledata texts to put in (TableData),
+// and whether a gzip reply may come compressed as it is made (none of the faults that need its
+// text is scripted).
+struct Scripted {
+    std::map<std::string, std::string> tableData;
+    bool compressed = false;
+};
+
+using Handler = std::function<ApiReply(const httplib::Request&, const Scripted& scripted)>;
 
 struct Route {
     const char* method;
@@ -170,9 +178,11 @@ struct FleetServer::Impl {
                 log.finish(seq, res.status, faultName);
                 return;
             }
-            std::map<std::string, std::string> tableData;
-            if (is(Fault::Kind::TableData)) tableData[fault->table] = fault->text;
-            ApiReply reply = route.handler(req, tableData);
+            Scripted scripted;
+            if (is(Fault::Kind::TableData)) scripted.tableData[fault->table] = fault->text;
+            scripted.compressed = !is(Fault::Kind::MalformedJson) && !is(Fault::Kind::Body) &&
+                                  !is(Fault::Kind::EmptyBody) && !is(Fault::Kind::PlainBody);
+            ApiReply reply = route.handler(req, scripted);
 
             if (is(Fault::Kind::MalformedJson)) reply.body = reply.body.substr(0, std::max<std::size_t>(1, reply.body.size() / 2));
             if (is(Fault::Kind::Body)) reply.body = fault->text;
@@ -180,7 +190,7 @@ struct FleetServer::Impl {
             if (is(Fault::Kind::EmptyBody)) {
                 bytes.clear();
             } else if (reply.gzip && !is(Fault::Kind::PlainBody)) {
-                bytes = gzipCompress(bytes);
+                if (!reply.compressed) bytes = gzipCompress(bytes);
                 reply.contentType = "application/octet-stream";
                 if (is(Fault::Kind::CorruptGzip)) bytes = corrupt(std::move(bytes));
                 if (is(Fault::Kind::TruncatedGzip)) bytes.resize(bytes.size() / 2);
@@ -202,7 +212,9 @@ struct FleetServer::Impl {
                                              return false;  // cpp-httplib then closes the connection
                                          });
             } else {
-                res.set_content(bytes, reply.contentType);
+                // What set_content does, without copying a large reply.
+                res.body = std::move(bytes);
+                res.set_header("Content-Type", reply.contentType);
             }
             log.finish(seq, res.status, faultName);
         } catch (const std::exception& ex) {
@@ -214,20 +226,20 @@ struct FleetServer::Impl {
 
     std::vector<Route> routes() {
         const auto body = [](ApiReply (FleetApi::*fn)(const std::string&), FleetApi& api) {
-            return [fn, &api](const httplib::Request& req, const std::map<std::string, std::string>&) {
+            return [fn, &api](const httplib::Request& req, const Scripted&) {
                 return (api.*fn)(req.body);
             };
         };
         const auto none = [](ApiReply (FleetApi::*fn)(), FleetApi& api) {
-            return [fn, &api](const httplib::Request&, const std::map<std::string, std::string>&) { return (api.*fn)(); };
+            return [fn, &api](const httplib::Request&, const Scripted&) { return (api.*fn)(); };
         };
         const auto download = [this](bool gzip) {
-            return [this, gzip](const httplib::Request& req, const std::map<std::string, std::string>& tableData) {
-                return api.download(req.body, gzip, tableData);
+            return [this, gzip](const httplib::Request& req, const Scripted& scripted) {
+                return api.download(req.body, gzip, scripted.tableData, scripted.compressed);
             };
         };
         const auto upload = [this](FileKind kind) {
-            return [this, kind](const httplib::Request& req, const std::map<std::string, std::string>&) {
+            return [this, kind](const httplib::Request& req, const Scripted&) {
                 if (!req.has_file("file"))
                     return ApiReply{400, "Bad request: a multipart form with the field \"file\" is expected",
                                     "text/plain; charset=utf-8", false};
@@ -236,7 +248,7 @@ struct FleetServer::Impl {
             };
         };
         const auto file = [this](FileKind kind) {
-            return [this, kind](const httplib::Request& req, const std::map<std::string, std::string>&) {
+            return [this, kind](const httplib::Request& req, const Scripted&) {
                 return api.getFile(kind, req.matches[1]);
             };
         };
@@ -269,7 +281,7 @@ struct FleetServer::Impl {
             {"GET", "/Attachments/(.+)", "Attachments", file(FileKind::Attachment)},
             {"GET", "/ExportedPdf/(.+)", "ExportedPdf", file(FileKind::ExportedPdf)},
             {"GET", "/pages/(.+)", "pages",
-             [this](const httplib::Request& req, const std::map<std::string, std::string>&) {
+             [this](const httplib::Request& req, const Scripted&) {
                  return api.page(req.matches[1]);
              }},
         };
@@ -326,7 +338,7 @@ struct FleetServer::Impl {
                 http->Post(route.pattern, handler);
         }
         if (options.control) registerControlEndpoints(*http, *owner);
-        const Route unknown{"", "", "", [](const httplib::Request&, const std::map<std::string, std::string>&) {
+        const Route unknown{"", "", "", [](const httplib::Request&, const Scripted&) {
                                 return ApiReply{404, "Not found", "text/plain; charset=utf-8", false};
                             }};
         const auto notFound = [this, unknown](const httplib::Request& req, httplib::Response& res) {
