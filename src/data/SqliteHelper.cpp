@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 
@@ -33,42 +34,7 @@ void exec(sqlite3* db, const char* sql) {
     }
 }
 
-// A statement prepared in a batch, with its parameter names read once at preparation.
-struct PreparedStatement {
-    sqlite3_stmt* stmt;
-    std::vector<std::string> names;
-};
-
-// Prepared statements of one batch by text, so that the many equal inserts of a merge are
-// prepared once.
-class StatementCache {
-public:
-    explicit StatementCache(sqlite3* db) : db_(db) {}
-    ~StatementCache() {
-        for (auto& e : entries_) sqlite3_finalize(e.statement.stmt);
-    }
-    const PreparedStatement* find(const std::string& text) const {
-        for (const auto& e : entries_)
-            if (e.text.size() == text.size() && e.text == text) return &e.statement;
-        return nullptr;
-    }
-    void add(const std::string& text, PreparedStatement statement) {
-        if (entries_.size() == kSize) {
-            sqlite3_finalize(entries_.front().statement.stmt);
-            entries_.erase(entries_.begin());
-        }
-        entries_.push_back({text, std::move(statement)});
-    }
-
-private:
-    static constexpr size_t kSize = 8;
-    struct Entry {
-        std::string text;
-        PreparedStatement statement;
-    };
-    sqlite3* db_;
-    std::vector<Entry> entries_;
-};
+using PreparedStatement = SqliteStatementCache::Statement;
 
 void stepToEnd(sqlite3* db, sqlite3_stmt* stmt) {
     int rc;
@@ -93,9 +59,20 @@ void runBound(sqlite3* db, const PreparedStatement& statement, const SqliteParam
     sqlite3_clear_bindings(statement.stmt);
 }
 
-// Runs every statement of one command text with the parameters.
-void runCommand(sqlite3* db, const std::string& text, const SqliteParameters& parameters, StatementCache& cache) {
-    if (const PreparedStatement* cached = cache.find(text)) return runBound(db, *cached, parameters);
+// Runs every statement of one command text with the parameters. A text of one statement is
+// run with the connection's statement of that text, and kept for its next use.
+void runCommand(sqlite3* db, const std::string& text, const SqliteParameters& parameters,
+                SqliteStatementCache& cache) {
+    if (std::optional<PreparedStatement> cached = cache.take(text)) {
+        // Kept whether it ran or failed: runBound leaves it reset either way.
+        try {
+            runBound(db, *cached, parameters);
+        } catch (...) {
+            cache.putBack(text, std::move(*cached));
+            throw;
+        }
+        return cache.putBack(text, std::move(*cached));
+    }
     std::string_view rest = text;
     bool first = true;
     while (!rest.empty()) {
@@ -114,7 +91,7 @@ void runCommand(sqlite3* db, const std::string& text, const SqliteParameters& pa
             sqlite3_finalize(stmt);
             throw;
         }
-        if (single) cache.add(text, std::move(statement));
+        if (single) cache.putBack(text, std::move(statement));
         else sqlite3_finalize(stmt);
     }
 }
@@ -229,6 +206,37 @@ std::string maskedMessage(std::string_view message) {
 
 }  // namespace SqlText
 
+std::optional<SqliteStatementCache::Statement> SqliteStatementCache::take(const std::string& text) {
+    // Newest first: a batch runs the same text many times in a row.
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+        if (it->text.size() != text.size() || it->text != text) continue;
+        Statement statement = std::move(it->statement);
+        idle_.erase(std::next(it).base());
+        return statement;
+    }
+    return std::nullopt;
+}
+
+void SqliteStatementCache::putBack(const std::string& text, Statement statement) {
+    if (!statement.stmt) return;
+    sqlite3_reset(statement.stmt);
+    sqlite3_clear_bindings(statement.stmt);
+    if (capacity_ == 0) {
+        sqlite3_finalize(statement.stmt);
+        return;
+    }
+    if (idle_.size() >= capacity_) {
+        sqlite3_finalize(idle_.front().statement.stmt);
+        idle_.erase(idle_.begin());
+    }
+    idle_.push_back({text, std::move(statement)});
+}
+
+void SqliteStatementCache::clear() {
+    for (Entry& e : idle_) sqlite3_finalize(e.statement.stmt);
+    idle_.clear();
+}
+
 SqliteHelper::SqliteHelper(const std::string& connectionString) { OpenConnection(connectionString); }
 
 SqliteHelper::~SqliteHelper() { CloseConnection(); }
@@ -264,6 +272,7 @@ bool SqliteHelper::IsOpen() const { return open_; }
 
 void SqliteHelper::CloseConnection() {
     std::lock_guard guard(lock_);
+    statements_.clear();
     if (_dbConnection) sqlite3_close_v2(_dbConnection);
     _dbConnection = nullptr;
     open_ = false;
@@ -320,14 +329,12 @@ bool SqliteHelper::ExecuteQueryWithTransaction(const std::vector<std::string>& q
         // instead of failing half-way when a read turns into a write.
         exec(_dbConnection, "BEGIN IMMEDIATE");
         begun = true;
-        {
-            StatementCache cache(_dbConnection);
-            static const SqliteParameters none;
-            for (size_t i = 0; i < queryStrings.size(); ++i) {
-                runCommand(_dbConnection, queryStrings[i], i < sqlParamsList.size() ? sqlParamsList[i] : none, cache);
-                if (refreshProgress && QorVar::isAsyncing && !QorSqliteTool::_cancelSync)
-                    refreshProgress(static_cast<int>(i), queryStrings[i]);
-            }
+        static const SqliteParameters none;
+        for (size_t i = 0; i < queryStrings.size(); ++i) {
+            runCommand(_dbConnection, queryStrings[i], i < sqlParamsList.size() ? sqlParamsList[i] : none,
+                       statements_);
+            if (refreshProgress && QorVar::isAsyncing && !QorSqliteTool::_cancelSync)
+                refreshProgress(static_cast<int>(i), queryStrings[i]);
         }
         exec(_dbConnection, "COMMIT");
         return true;

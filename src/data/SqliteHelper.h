@@ -34,6 +34,44 @@ std::string maskedMessage(std::string_view message);
 
 }  // namespace SqlText
 
+// Prepared statements of one connection kept by their text, so that a text run again (the
+// insert of every row of a batch, the statements of every report save) is prepared once per
+// connection. A statement is taken out while it runs and put back reset, its bindings cleared,
+// so a text in use twice at once gets a second statement of its own. Past the capacity the
+// statement put back longest ago is finalized; all are finalized when the cache is cleared or
+// goes, which its owner does before the connection closes. Statements are prepared with
+// sqlite3_prepare_v2, so each prepares itself again after a change of the schema.
+class SqliteStatementCache {
+public:
+    struct Statement {
+        sqlite3_stmt* stmt = nullptr;
+        // The parameter names by index (index 0 unused), read once at preparation.
+        std::vector<std::string> names;
+    };
+    static constexpr size_t kCapacity = 32;
+
+    explicit SqliteStatementCache(size_t capacity = kCapacity) : capacity_(capacity) {}
+    ~SqliteStatementCache() { clear(); }
+    SqliteStatementCache(const SqliteStatementCache&) = delete;
+    SqliteStatementCache& operator=(const SqliteStatementCache&) = delete;
+
+    // An idle statement of the text, taken out of the cache; nullopt when none is idle.
+    std::optional<Statement> take(const std::string& text);
+    // Keeps a statement prepared from text for the next use of the text.
+    void putBack(const std::string& text, Statement statement);
+    // Finalizes every idle statement.
+    void clear();
+    size_t size() const { return idle_.size(); }
+
+private:
+    struct Entry {
+        std::string text;
+        Statement statement;
+    };
+    size_t capacity_;
+    std::vector<Entry> idle_;  // put back longest ago first
+};
+
 // One connection to the app's SQLite file. Its lock is held by each of its operations and, by
 // the data-access primitives, across a whole primitive call (a batch transaction included),
 // so threads sharing the connection never interleave statements and a statement of one thread
@@ -103,6 +141,8 @@ public:
 private:
     sqlite3* _dbConnection = nullptr;
     std::string connectionString_;
+    // The batches' statements, finalized before the connection closes.
+    SqliteStatementCache statements_;
     // Read without the lock, so that finding the shared connection never waits for a batch.
     std::atomic<bool> open_{false};
     mutable std::recursive_mutex lock_;

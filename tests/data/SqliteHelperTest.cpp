@@ -134,3 +134,86 @@ TEST_F(SqliteHelperTest, AQueryReadsTheFirstResultAndRunsTheStatementsAroundIt) 
     EXPECT_EQ(helper.ExecuteQuery("select * from nosuch"), nullptr);
     EXPECT_EQ(errors(), (std::vector<std::string>{"select * from nosuch", "no such table: nosuch"}));
 }
+
+namespace {
+
+int openStatements(sqlite3* db) {
+    int count = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) ++count;
+    return count;
+}
+
+SqliteStatementCache::Statement prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    return {stmt, {}};
+}
+
+}  // namespace
+
+TEST(SqliteStatementCacheTest, AStatementIsLentToOneUserAtATimeAndComesBackClean) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    {
+        SqliteStatementCache cache(2);
+        const std::string text = "select ?1";
+        EXPECT_FALSE(cache.take(text));
+
+        SqliteStatementCache::Statement first = prepare(db, text);
+        sqlite3_bind_int(first.stmt, 1, 7);
+        ASSERT_EQ(sqlite3_step(first.stmt), SQLITE_ROW);
+        sqlite3_stmt* const kept = first.stmt;
+        cache.putBack(text, std::move(first));
+        EXPECT_EQ(sqlite3_stmt_busy(kept), 0);  // reset when it came back
+
+        // Taken out while in use: a nested use of the same text finds none and prepares its own.
+        std::optional<SqliteStatementCache::Statement> outer = cache.take(text);
+        ASSERT_TRUE(outer);
+        EXPECT_EQ(outer->stmt, kept);
+        EXPECT_FALSE(cache.take(text));
+        // Its binding was cleared: the old value does not carry over to the next use.
+        ASSERT_EQ(sqlite3_step(outer->stmt), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_type(outer->stmt, 0), SQLITE_NULL);
+        SqliteStatementCache::Statement inner = prepare(db, text);
+        cache.putBack(text, std::move(inner));
+        cache.putBack(text, std::move(*outer));
+        EXPECT_EQ(cache.size(), 2u);
+        EXPECT_EQ(openStatements(db), 2);
+
+        // Past the capacity the statement put back longest ago is finalized.
+        cache.putBack("select 2", prepare(db, "select 2"));
+        EXPECT_EQ(cache.size(), 2u);
+        EXPECT_EQ(openStatements(db), 2);
+        std::optional<SqliteStatementCache::Statement> again = cache.take(text);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->stmt, kept);
+        cache.putBack(text, std::move(*again));
+    }
+    // Everything finalized when the cache goes: the connection closes at once.
+    EXPECT_EQ(openStatements(db), 0);
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
+}
+
+TEST_F(SqliteHelperTest, ABatchStatementKeptOnTheConnectionStaysCorrect) {
+    SqliteHelper helper(connection());
+    const std::string insert = "insert into t (a, b) values (@a, @b)";
+    ASSERT_TRUE(helper.ExecuteQueryWithTransaction({insert, insert}, {{{"@a", 1}, {"@b", "x"}}, {{"@a", 2}, {"@b", "y"}}}));
+
+    // A failed run (a key taken twice) rolls back and leaves the kept statement usable.
+    ASSERT_TRUE(helper.ExecuteQueryWithTransaction({"create unique index ix_t_a on t (a)"}));
+    clearErrors();
+    EXPECT_FALSE(helper.ExecuteQueryWithTransaction({insert, insert}, {{{"@a", 3}, {"@b", "z"}}, {{"@a", 1}, {"@b", "z"}}}));
+    EXPECT_EQ(errors().size(), 1u);
+    ASSERT_TRUE(helper.ExecuteQueryWithTransaction({insert}, {{{"@a", 4}, {"@b", "w"}}}));
+    EXPECT_EQ(rows("select a || b from t order by a"), (std::vector<std::string>{"1x", "2y", "4w"}));
+
+    // The table made again with its columns in another order, on another connection: the kept
+    // statement prepares itself again and writes the columns by name.
+    createDatabase(path_, "drop table t; create table t (b TEXT, c DATETIME, a INTEGER)");
+    ASSERT_TRUE(helper.ExecuteQueryWithTransaction({insert}, {{{"@a", 5}, {"@b", "v"}}}));
+    EXPECT_EQ(rows("select a || b from t"), (std::vector<std::string>{"5v"}));
+
+    // Closing finalizes the kept statements: the last connection to close removes the log.
+    helper.CloseConnection();
+    EXPECT_FALSE(std::filesystem::exists(path_ + "-wal"));
+}
