@@ -49,26 +49,38 @@
 #include "data/inspection_object.h"
 #include "platform/Paths.h"
 
-// ---- Heap use: every operator new of the program, current and peak bytes ----------------------
+// ---- Heap use: every operator new of the program, current and peak bytes (within a flush) ----
 
 namespace {
 
 std::atomic<int64_t> heapNow{0};
 std::atomic<int64_t> heapPeak{0};
 
-void* counted(void* p) {
-    if (!p) return p;
-    const int64_t now = heapNow.fetch_add(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed) +
-                        static_cast<int64_t>(malloc_usable_size(p));
+// Each thread sums its own changes and adds them to the shared count once they reach this
+// many bytes either way: a shared counter touched by every allocation of every thread would
+// slow the threads that allocate at once (the synchronisation's) far more than the rest. The
+// peak is then off by at most this much per thread, next to texts of megabytes.
+constexpr int64_t kFlushBytes = 64 * 1024;
+thread_local int64_t unflushed = 0;
+
+void account(int64_t bytes) {
+    unflushed += bytes;
+    if (unflushed < kFlushBytes && unflushed > -kFlushBytes) return;
+    const int64_t now = heapNow.fetch_add(unflushed, std::memory_order_relaxed) + unflushed;
+    unflushed = 0;
     int64_t peak = heapPeak.load(std::memory_order_relaxed);
     while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
     }
+}
+
+void* counted(void* p) {
+    if (p) account(static_cast<int64_t>(malloc_usable_size(p)));
     return p;
 }
 
 void uncounted(void* p) {
     if (!p) return;
-    heapNow.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+    account(-static_cast<int64_t>(malloc_usable_size(p)));
     std::free(p);
 }
 
